@@ -245,6 +245,9 @@ TEST_F(ScreenAuditTest, TruncatedAndTooSmallTexts) {
         {"Small print", {10, 160, 150, 24}, 1, 8, 0, false, true},
         {"Fits", {10, 190, 150, 24}, 1, 17, 0, false, false},
         {"Shrinks a little to fit", {10, 220, 150, 24}, 1, 17, 0.6, -1, false},
+        // Room for two of its three paragraphs: the third is left out without an ellipsis on the second.
+        {"First line\nSecond line\nThird line", {10, 250, 150, 40}, 0, 17, 0, true, false},
+        {"First line\nSecond line", {200, 250, 150, 40}, 0, 17, 0, false, false},
     };
     for (const Case& c : cases) {
         auto label = addLabel(window, c.frame, c.text);
@@ -262,6 +265,13 @@ TEST_F(ScreenAuditTest, TruncatedAndTooSmallTexts) {
                                                                                     << report.summary();
         }
         EXPECT_EQ(report.hasFinding(Kind::TextTooSmall, c.text), c.tooSmall) << c.text << "\n" << report.summary();
+    }
+    // A label of several lines says how many it draws of those its text needs.
+    for (const testsupport::ScreenFinding& f : report.ofKind(Kind::Truncated)) {
+        if (f.text == "First line\nSecond line\nThird line")
+            EXPECT_NE(f.detail.find("2 of 3 lines drawn"), std::string::npos) << f.detail;
+        if (f.text == "Katerina Nikolaou with a rather long family name")
+            EXPECT_NE(f.detail.find("in 1 line"), std::string::npos) << f.detail;
     }
 }
 

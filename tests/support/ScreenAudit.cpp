@@ -280,10 +280,21 @@ private:
         layout->setMaxHeight(bounds.height());
         const ui::Size used = layout->size();
         if (layout->isTruncated()) {
+            std::string lines = "in 1 line";
+            if (label->numberOfLines() != 1) {
+                // The lines drawn against the lines the text needs at the label's width (a paragraph left out
+                // below the last line shows no ellipsis).
+                std::unique_ptr<ui::TextLayout> whole =
+                    label->hasAttributedText() ? std::make_unique<ui::TextLayout>(label->attributedText(), defaults)
+                                               : std::make_unique<ui::TextLayout>(text, defaults);
+                whole->setLineBreakMode(label->lineBreakMode());
+                whole->setWidth(bounds.width());
+                lines =
+                    std::to_string(layout->lineCount()) + " of " + std::to_string(whole->lineCount()) + " lines drawn";
+            }
             add(Kind::Truncated, *label, text,
                 "does not fit " + format1(bounds.width()) + "x" + format1(bounds.height()) + " at " +
-                    format1(drawnSize) + " points in " + std::to_string(std::max(1, label->numberOfLines())) +
-                    (label->numberOfLines() == 1 ? " line" : " lines"));
+                    format1(drawnSize) + " points, " + lines);
         } else if (used.height > bounds.height() + kTolerance) {
             add(Kind::Truncated, *label, text,
                 "a line " + format1(used.height) + " points tall in a label " + format1(bounds.height()) + " tall");

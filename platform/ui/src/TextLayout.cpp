@@ -227,21 +227,36 @@ struct TextLayout::Impl {
         if (alignment == TextAlignment::Right) a = PANGO_ALIGN_RIGHT;
         pango_layout_set_alignment(layout, a);
         pango_layout_set_justify(layout, alignment == TextAlignment::Justified);
-        // Truncation needs a width and a limit; without them every line shows.
-        PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
-        if (width > 0 && isTruncating(mode) && (numberOfLines > 0 || maxHeight > 0)) {
-            ellipsize = mode == LineBreakMode::ByTruncatingHead     ? PANGO_ELLIPSIZE_START
-                        : mode == LineBreakMode::ByTruncatingMiddle ? PANGO_ELLIPSIZE_MIDDLE
-                                                                    : PANGO_ELLIPSIZE_END;
+        // The lines are first broken without truncation, so that the lines that fit are found by their own heights.
+        // Pango's own height limit guesses each line's height from the line before it: after a line taller than
+        // the rest (a larger run, an image) it ends the text early, at fewer lines than the height holds.
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+        pango_layout_set_height(layout, -1);
+        countVisibleLines();
+        // Truncation needs a width and a limit; without them every line shows. The last line that fits takes the
+        // rest of its paragraph, ellipsized.
+        const int total = text.empty() ? 0 : pango_layout_get_line_count(layout);
+        if (width > 0 && isTruncating(mode) && (numberOfLines > 0 || maxHeight > 0) && visible < total) {
+            // Pango limits lines per paragraph: the limit is the last visible line's place in its paragraph, or
+            // the longest paragraph above it, which must keep all its lines.
+            int limit = 1, inParagraph = 0;
+            for (int i = 0; i < visible; ++i) {
+                PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+                inParagraph = line && line->is_paragraph_start ? 1 : inParagraph + 1;
+                limit = std::max(limit, inParagraph);
+            }
+            pango_layout_set_ellipsize(layout, mode == LineBreakMode::ByTruncatingHead     ? PANGO_ELLIPSIZE_START
+                                               : mode == LineBreakMode::ByTruncatingMiddle ? PANGO_ELLIPSIZE_MIDDLE
+                                                                                           : PANGO_ELLIPSIZE_END);
+            pango_layout_set_height(layout, -limit);
+            countVisibleLines();
         }
-        pango_layout_set_ellipsize(layout, ellipsize);
-        if (ellipsize != PANGO_ELLIPSIZE_NONE)
-            pango_layout_set_height(layout,
-                                    numberOfLines > 0 ? -numberOfLines : static_cast<int>(maxHeight * PANGO_SCALE));
-        else
-            pango_layout_set_height(layout, -1);
+        truncated = visible < std::max(total, text.empty() ? 0 : pango_layout_get_line_count(layout)) ||
+                    pango_layout_is_ellipsized(layout);
+    }
 
-        // The visible lines: within the line count and the height (at least one).
+    // The visible lines of the layout as it is broken now: within the line count and the height (at least one).
+    void countVisibleLines() {
         visible = 0;
         used = {};
         const int total = text.empty() ? 0 : pango_layout_get_line_count(layout);
@@ -267,7 +282,6 @@ struct TextLayout::Impl {
         // Spaced text needs its spacing once more to stay on its line at the width measured here.
         if (visible > 0 && letterSpacing > 0)
             used.width = width > 0 ? std::min<Float>(used.width + letterSpacing, width) : used.width + letterSpacing;
-        truncated = visible < total || pango_layout_is_ellipsized(layout);
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "UiTestSupport.h"
 #include "ui/ImageRenderer.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TextLayout.h"
 
@@ -28,7 +29,66 @@ Float widthOf(const std::string& text, const FontPtr& font) {
     return layout.size().width;
 }
 
+// The lowest row (in pixels) holding ink, -1 when none.
+int inkBottom(const Image& image) {
+    for (int y = image.pixelHeight() - 1; y >= 0; --y)
+        for (int x = 0; x < image.pixelWidth(); ++x)
+            if (image.colorAtPixel(x, y)->alpha() > 0.3) return y;
+    return -1;
+}
+
 }  // namespace
+
+// A label of several lines given the size it measured for itself draws every line it measured, whether it truncates
+// its tail (the default) or wraps words: a first line taller than the next (a larger run) must not make the
+// truncating label end its text early.
+TEST(LabelFit, ALabelGivenTheSizeItMeasuredDrawsEveryLine) {
+    ns::Value large, small;
+    large.set(kFontAttributeName, Font::boldSystemFontOfSize(20));
+    small.set(kFontAttributeName, Font::systemFontOfSize(12));
+    ns::AttributedString mixed("Total ", large);
+    mixed.append(ns::AttributedString("points of the customer kept for the next visit", small));
+    struct Case {
+        const char* what;
+        int lines;
+        bool attributed;
+        bool intrinsic;  // measured by its intrinsic size at its preferred width, else by sizeThatFits
+        Float width;
+    };
+    const Case cases[] = {
+        {"a larger first run, any lines", 0, true, false, 200},
+        {"a larger first run, any lines, intrinsic size", 0, true, true, 140},
+        {"a larger first run, three lines", 3, true, false, 140},
+        {"plain text, any lines", 0, false, false, 120},
+        {"plain text, two lines", 2, false, true, 120},
+    };
+    const std::string plain = "Loyalty points expire at the end of the year";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Size measured;
+        int ink[2];
+        for (LineBreakMode mode : {LineBreakMode::ByTruncatingTail, LineBreakMode::ByWordWrapping}) {
+            auto label = View::create<Label>(Rect(0, 0, c.width, 10));
+            label->setNumberOfLines(c.lines);
+            label->setLineBreakMode(mode);
+            if (c.attributed) {
+                label->setAttributedText(mixed);
+            } else {
+                label->setFont(Font::systemFontOfSize(15));
+                label->setText(plain);
+            }
+            label->setPreferredMaxLayoutWidth(c.width);
+            measured = c.intrinsic ? label->intrinsicContentSize() : label->sizeThatFits({c.width, 1000});
+            label->setFrame(Rect(0, 0, c.width, measured.height));
+            // Where the label puts its text: all of the height it measured.
+            EXPECT_EQ(label->textRectForBounds(label->bounds(), c.lines).size.height, measured.height);
+            ink[mode == LineBreakMode::ByWordWrapping] = inkBottom(*snapshotOfView(*label, 2));
+        }
+        ASSERT_GT(measured.height, 30);  // several lines
+        // The truncating label's ink reaches as low as the wrapping one's (a line left out is 24 pixels or more).
+        EXPECT_GE(ink[0], ink[1] - 6) << "in " << measured.height << " points";
+    }
+}
 
 TEST(LabelFit, AMinimumScaleFactorOfZeroKeepsTheFontSize) {
     struct Case {
@@ -103,8 +163,8 @@ TEST(LabelFit, AWordWiderThanTheLineShrinksTheTextInsteadOfBreakingInside) {
     TextDefaults d;
     d.font = font;
     const Float word = TextLayout("Discount", d).size().width;
-    for (LineBreakMode mode : {LineBreakMode::ByTruncatingTail, LineBreakMode::ByWordWrapping,
-                               LineBreakMode::ByCharWrapping}) {
+    for (LineBreakMode mode :
+         {LineBreakMode::ByTruncatingTail, LineBreakMode::ByWordWrapping, LineBreakMode::ByCharWrapping}) {
         auto label = View::create<Label>(Rect(0, 0, std::floor(word * 0.8), 44));
         label->setFont(font);
         label->setNumberOfLines(2);
