@@ -196,25 +196,28 @@ TEST_F(ActivityPhoneRoadProgramTest, ACallRecordedForACustomerIsSeenCancelledOpe
         shoot("3-activities");
 
         // Cancelled through the badge's menu (a bottom sheet) and the editor's save.
-        editor = activityroads::chooseStatus(*row, Status::kStatusCanceled);
+        auto menu = activityroads::openStatusMenu(*row);
+        ASSERT_TRUE(menu);
+        shoot("4-badge-menu");
+        editor = activityroads::chooseFromStatusMenu(*menu, Status::kStatusCanceled);
         ASSERT_TRUE(editor);
         EXPECT_TRUE(editor->isForCancelation());
-        shoot("4-cancelling");
+        shoot("5-cancelling");
         ASSERT_TRUE(activityroads::saveEditor(*editor));
         EXPECT_EQ(deviceText("SELECT iscanceled FROM at WHERE atid = " + id), "1");
         EXPECT_EQ(deviceCount("SELECT count(*) FROM at"), before + 1) << "the cancellation adds no activity";
         EXPECT_EQ(shownStatus(*activities, recorded), Status::kStatusCanceled);
-        shoot("5-cancelled");
+        shoot("6-cancelled");
 
         // The profile's timeline: the call's row opens its detail screen.
         ASSERT_TRUE(activityroads::selectCustomerPage(*page, 0));
         auto timeline = activityroads::showTimeline(*page);
         ASSERT_TRUE(timeline);
         ASSERT_TRUE(activityroads::timelineRow(*timeline, recorded)) << "the timeline lists the call";
-        shoot("6-timeline", cutInTheTimeline(*timeline));
+        shoot("7-timeline", cutInTheTimeline(*timeline));
         auto detail = activityroads::openDetailFromTimeline(*timeline, recorded);
         ASSERT_TRUE(detail);
-        shoot("7-detail");
+        shoot("8-detail");
         EXPECT_EQ(deviceText("SELECT iscanceled FROM at WHERE atid = " + id), "1") << "opening changes nothing";
         // Closed by its bar's back button, as a person leaves it.
         auto back = barButton(*detail, false);
@@ -241,14 +244,14 @@ TEST_F(ActivityPhoneRoadProgramTest, ACallRecordedForACustomerIsSeenCancelledOpe
         Person::settle();
         auto entry = historyRow(*history, kHistoryCall);
         ASSERT_TRUE(entry) << "the history's activities list the device's call";
-        shoot("8-history");
+        shoot("9-history");
         chooseRowAction(*entry, ActionMenuButton::kActionEdit);
         editor = waitForScreen<CustomerActivityEditViewController>(20);
         ASSERT_TRUE(editor) << "the history row's edit opens the activity editor";
         ASSERT_TRUE(editor->customerAt());
         EXPECT_EQ(editor->customerAt()->atid().integerValue(), kHistoryCall);
         EXPECT_FALSE(editor->isForCancelation());
-        shoot("9-history-edit");
+        shoot("10-history-edit");
 
         // The synchroniser's pass sends the recorded and cancelled call.
         const std::shared_ptr<SynchroDB>& synchro = SynchroDB::sharedSynchroDB();

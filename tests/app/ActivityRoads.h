@@ -171,9 +171,9 @@ inline std::shared_ptr<ActivityTableViewCell> activityRow(ui::ViewController& sc
     return find();
 }
 
-// The row's badge tapped and the menu's choice of the status code taken; answers the activity editor it opens.
-inline std::shared_ptr<CustomerActivityEditViewController> chooseStatus(ActivityTableViewCell& row,
-                                                                        std::int64_t choice) {
+// The row's badge tapped: the menu of status choices it opens (a popover on tablets, a bottom sheet on phones; null,
+// with a failure, when none opens).
+inline std::shared_ptr<ModelDataPickerTableViewController> openStatusMenu(ActivityTableViewCell& row) {
     auto badge = row.activityStatusView();
     EXPECT_TRUE(badge && badge->actionButton()) << "the row shows a status badge with its menu";
     if (!badge || !badge->actionButton()) return nullptr;
@@ -185,7 +185,13 @@ inline std::shared_ptr<CustomerActivityEditViewController> chooseStatus(Activity
         << "the badge opens its menu; on top: "
         << (Roads::topScreen() ? Roads::topScreen()->objectClass().name() : std::string("no screen"));
     if (!list || !list->modelDataTableView()) return nullptr;
-    const ns::Array& entries = list->modelResultsMutableArray();
+    return list;
+}
+
+// The open status menu's choice of the status code tapped; answers the activity editor it opens.
+inline std::shared_ptr<CustomerActivityEditViewController> chooseFromStatusMenu(
+    ModelDataPickerTableViewController& list, std::int64_t choice) {
+    const ns::Array& entries = list.modelResultsMutableArray();
     std::string offered;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         auto entry = entries[i].objectAs<ModelDataPickerObject>();
@@ -193,7 +199,7 @@ inline std::shared_ptr<CustomerActivityEditViewController> chooseStatus(Activity
         offered += " " + (entry->codeid() ? std::to_string(*entry->codeid()) : std::string("none"));
         if (entry->codeid() != choice) continue;
         Person::tapView(
-            list->modelDataTableView()->cellForRowAtIndexPath(ns::IndexPath{0, static_cast<std::int64_t>(i)}));
+            list.modelDataTableView()->cellForRowAtIndexPath(ns::IndexPath{0, static_cast<std::int64_t>(i)}));
         Person::settle();
         auto editor = Roads::waitForScreen<CustomerActivityEditViewController>(20);
         EXPECT_TRUE(editor) << "the choice " << choice << " opens the activity editor";
@@ -201,6 +207,13 @@ inline std::shared_ptr<CustomerActivityEditViewController> chooseStatus(Activity
     }
     ADD_FAILURE() << "the badge's menu offers no choice " << choice << "; it offers" << offered;
     return nullptr;
+}
+
+// The row's badge tapped and the menu's choice of the status code taken; answers the activity editor it opens.
+inline std::shared_ptr<CustomerActivityEditViewController> chooseStatus(ActivityTableViewCell& row,
+                                                                        std::int64_t choice) {
+    auto list = openStatusMenu(row);
+    return list ? chooseFromStatusMenu(*list, choice) : nullptr;
 }
 
 // The editor's save tapped; waits for it to close (false, with a failure, when it stays or an alert shows).
