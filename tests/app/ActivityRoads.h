@@ -1,5 +1,5 @@
 // The steps the program road tests take on the agenda's activity screens of the running program: the customer page's
-// activities page selected (its tab tapped), an activity's row found on it,
+// activities page selected (its tab tapped), an activity recorded from its actions menu, an activity's row found on it,
 // the row's status badge tapped and a choice of its menu taken, and the activity editor saved or closed.
 //
 //     auto activities = activityroads::openActivitiesPage(*page);
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "CustomerPageRoads.h"
@@ -38,6 +39,7 @@
 #include "customers/profile/CustomerProfileTimelineCollectionViewCell.h"
 #include "customers/profile/CustomerTimelineObject.h"
 #include "customers/profile/CustomerTimelineTableViewCell.h"
+#include "records/Activity.h"
 #include "records/At.h"
 #include "ui/EventInjector.h"
 
@@ -103,6 +105,37 @@ inline void selectActivitiesSection(CustomerProfileActivityViewController& activ
     EXPECT_EQ(activities.selectedSection(), index) << "the segment selects its section";
 }
 
+// The activities page's actions menu opened by a tap and its entry that records the activity kind (e.g. "CALL")
+// tapped: the activity editor it opens (null, with a failure, when the menu offers no such entry or none opens).
+inline std::shared_ptr<CustomerActivityEditViewController> recordFromPageActions(
+    CustomerProfileActivityViewController& activities, const std::string& kind) {
+    auto menu = activities.addMenuView();
+    EXPECT_TRUE(menu && menu->actionButton() && menu->actionButton()->window())
+        << "the activities page shows its actions menu";
+    if (!menu || !menu->actionButton()) return nullptr;
+    const auto entries = menu->getMenuObjectsArray().value_or(SlideMenuView::Entries{});
+    std::optional<std::int64_t> entry;
+    for (std::size_t i = 0; i < entries.size() && !entry; ++i) {
+        const ns::Value& kinds = entries[i]->object();
+        if (!kinds.isArray()) continue;
+        for (const ns::Value& k : kinds.array())
+            if (auto activity = k.objectAs<Activity>(); activity && activity->code().stringValue() == kind)
+                entry = static_cast<std::int64_t>(i);
+    }
+    EXPECT_TRUE(entry) << "the actions menu offers an entry recording " << kind;
+    if (!entry) return nullptr;
+    Person::tapView(menu->actionButton());
+    Person::settle();
+    auto list = menu->mainCollectionView();
+    EXPECT_TRUE(list) << "the actions menu shows its entries";
+    if (!list) return nullptr;
+    Person::tapView(list->cellForItemAtIndexPath(ns::IndexPath{0, *entry}));
+    Person::settle();
+    auto editor = Roads::waitForScreen<CustomerActivityEditViewController>(20);
+    EXPECT_TRUE(editor) << "the entry opens the activity editor";
+    return editor;
+}
+
 // The activity a row shows, as its badge's button holds it.
 inline std::shared_ptr<At> rowActivity(ActivityTableViewCell& row) {
     if (!row.hasActivityStatusView() || !row.activityStatusView()) return nullptr;
@@ -138,9 +171,9 @@ inline std::shared_ptr<ActivityTableViewCell> activityRow(ui::ViewController& sc
     return find();
 }
 
-// The row's badge tapped and the menu's choice of the status code taken; answers the activity editor it opens.
-inline std::shared_ptr<CustomerActivityEditViewController> chooseStatus(ActivityTableViewCell& row,
-                                                                        std::int64_t choice) {
+// The row's badge tapped: the menu of status choices it opens (a popover on tablets, a bottom sheet on phones; null,
+// with a failure, when none opens).
+inline std::shared_ptr<ModelDataPickerTableViewController> openStatusMenu(ActivityTableViewCell& row) {
     auto badge = row.activityStatusView();
     EXPECT_TRUE(badge && badge->actionButton()) << "the row shows a status badge with its menu";
     if (!badge || !badge->actionButton()) return nullptr;
@@ -152,7 +185,13 @@ inline std::shared_ptr<CustomerActivityEditViewController> chooseStatus(Activity
         << "the badge opens its menu; on top: "
         << (Roads::topScreen() ? Roads::topScreen()->objectClass().name() : std::string("no screen"));
     if (!list || !list->modelDataTableView()) return nullptr;
-    const ns::Array& entries = list->modelResultsMutableArray();
+    return list;
+}
+
+// The open status menu's choice of the status code tapped; answers the activity editor it opens.
+inline std::shared_ptr<CustomerActivityEditViewController> chooseFromStatusMenu(
+    ModelDataPickerTableViewController& list, std::int64_t choice) {
+    const ns::Array& entries = list.modelResultsMutableArray();
     std::string offered;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         auto entry = entries[i].objectAs<ModelDataPickerObject>();
@@ -160,7 +199,7 @@ inline std::shared_ptr<CustomerActivityEditViewController> chooseStatus(Activity
         offered += " " + (entry->codeid() ? std::to_string(*entry->codeid()) : std::string("none"));
         if (entry->codeid() != choice) continue;
         Person::tapView(
-            list->modelDataTableView()->cellForRowAtIndexPath(ns::IndexPath{0, static_cast<std::int64_t>(i)}));
+            list.modelDataTableView()->cellForRowAtIndexPath(ns::IndexPath{0, static_cast<std::int64_t>(i)}));
         Person::settle();
         auto editor = Roads::waitForScreen<CustomerActivityEditViewController>(20);
         EXPECT_TRUE(editor) << "the choice " << choice << " opens the activity editor";
@@ -168,6 +207,13 @@ inline std::shared_ptr<CustomerActivityEditViewController> chooseStatus(Activity
     }
     ADD_FAILURE() << "the badge's menu offers no choice " << choice << "; it offers" << offered;
     return nullptr;
+}
+
+// The row's badge tapped and the menu's choice of the status code taken; answers the activity editor it opens.
+inline std::shared_ptr<CustomerActivityEditViewController> chooseStatus(ActivityTableViewCell& row,
+                                                                        std::int64_t choice) {
+    auto list = openStatusMenu(row);
+    return list ? chooseFromStatusMenu(*list, choice) : nullptr;
 }
 
 // The editor's save tapped; waits for it to close (false, with a failure, when it stays or an alert shows).

@@ -55,6 +55,8 @@
 #include "loyalty/ItemPriceListSearchTableViewCell.h"
 #include "loyalty/ItemPriceListSearchViewController.h"
 #include "loyalty/MultipleCellSelectionBarView.h"
+#include "records/At.h"
+#include "records/Attendance.h"
 #include "records/Club.h"
 #include "records/Customer.h"
 #include "records/CustomerTerm.h"
