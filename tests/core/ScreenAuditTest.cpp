@@ -268,10 +268,12 @@ TEST_F(ScreenAuditTest, TruncatedAndTooSmallTexts) {
     }
     // A label of several lines says how many it draws of those its text needs.
     for (const testsupport::ScreenFinding& f : report.ofKind(Kind::Truncated)) {
-        if (f.text == "First line\nSecond line\nThird line")
+        if (f.text == "First line\nSecond line\nThird line") {
             EXPECT_NE(f.detail.find("2 of 3 lines drawn"), std::string::npos) << f.detail;
-        if (f.text == "Katerina Nikolaou with a rather long family name")
+        }
+        if (f.text == "Katerina Nikolaou with a rather long family name") {
             EXPECT_NE(f.detail.find("in 1 line"), std::string::npos) << f.detail;
+        }
     }
 }
 
