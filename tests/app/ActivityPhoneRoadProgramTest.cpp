@@ -44,102 +44,13 @@ constexpr std::int64_t kHistoryCall = 910007;
 // The demo agenda's instant service of today: eleni's skin advice to the store's second customer.
 constexpr std::int64_t kInstantService = 7008;
 
-class ActivityPhoneRoadProgramTest : public programtest::RoadTest<::testing::Test> {
+class ActivityPhoneRoadProgramTest : public activityroads::AgendaStoreRoadTest {
 protected:
-    ActivityPhoneRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road-activity-phone") {}
-
-    // The demo login of the demo agenda's user eleni at its store.
-    static devserver::DemoLogin agendaLogin() {
-        for (const devserver::DemoLogin& login : devserver::DemoData::logins())
-            if (login.store == devserver::DemoAgenda::kStore && login.user == "eleni") return login;
-        return {};
-    }
-    static std::shared_ptr<CustomerSearchViewController> searchScreen() {
-        auto w = Person::window();
-        return w ? findScreen<CustomerSearchViewController>(w->rootViewController()) : nullptr;
-    }
-    // The program started on a phone with the agenda's user logged in and the shift started; the body runs with the
-    // customer search, the first screen.
-    void startOnAPhoneAtTheAgendaStore(const std::function<void(CustomerSearchViewController&)>& body) {
-        const devserver::DemoLogin demo = agendaLogin();
-        ASSERT_FALSE(demo.user.empty()) << "the demo has a login of eleni at " << devserver::DemoAgenda::kStore;
-        programtest::ProgramOptions options;
-        options.device = "phone";
-        program.start(options, [&] {
-            auto main = Person::startShift(Person::logIn(demo), demo);
-            ASSERT_TRUE(main) << Person::alertText();
-            Person::settle();
-            auto search = searchScreen();
-            ASSERT_TRUE(search);
-            waitForTheAgendaOfTheServer();
-            body(*search);
-        });
-    }
-    // Waits, at most two minutes, for the synchroniser's first fetch of the activities and the appointments to have
-    // been applied: a record changed before a new device's first fetch of its module is written back as the server
-    // had it before. The road starts from a device that has caught up, as a device in the store has.
-    static void waitForTheAgendaOfTheServer() {
-        EXPECT_TRUE(Person::waitFor(
-            [] {
-                // Slowly: each look opens a connection, which holds the synchroniser's pass back.
-                Person::settle(1);
-                return deviceCount(
-                           "SELECT count(*) FROM synchro_status WHERE tipos = 'GET' AND status = 1 AND "
-                           "tbname IN ('log_at', 'log_agenda')") == 2;
-            },
-            120))
-            << "the synchroniser's first fetch of the agenda did not end";
-        Person::settle();
-    }
-    // The badge's status of the activity's row on the page (none without the row).
-    static std::optional<std::int64_t> shownStatus(ui::ViewController& page, std::int64_t atid) {
-        auto row = activityroads::activityRow(page, atid);
-        if (!row || !row->activityStatusView() || !row->activityStatusView()->activityStatusObject()) return {};
-        return row->activityStatusView()->activityStatusObject()->statusCode();
-    }
-    // The phone timeline's rows cut their titles, captions and notes to their narrow columns: a finding of the
-    // timeline's row layout, reported, not of this road. Accepts the cut texts inside the timeline's table, and
-    // nothing else.
-    static programtest::Roads::MeantFinding cutInTheTimeline(CustomerProfileTimelineCollectionViewCell& card) {
-        auto table = card.mainTableView();
-        const ui::Rect area = table ? table->convertRectToView(table->bounds(), nullptr) : ui::Rect{};
-        return [area](const testsupport::ScreenFinding& finding) {
-            if (finding.kind != testsupport::ScreenFinding::Kind::Truncated) return false;
-            double x = 0, y = 0, w = 0, h = 0;
-            const auto open = finding.view.find('{');
-            if (open == std::string::npos ||
-                std::sscanf(finding.view.c_str() + open, "{%lf,%lf %lfx%lf}", &x, &y, &w, &h) != 4)
-                return false;
-            return area.contains(ui::Rect(x, y, w, h));
-        };
-    }
-    // The history's row of the activity on its shown page, scrolled into view (null when not listed).
-    static std::shared_ptr<UserTransactionsTableViewCell> historyRow(UserTransactionsViewController& history,
-                                                                     std::int64_t atid) {
-        auto pages = history.transactionsCollectionView();
-        auto table = history.tableViewForPage(pages ? pages->selectedSection() : 0);
-        if (!table) return nullptr;
-        for (std::int64_t section = 0; section < table->numberOfSections(); ++section)
-            for (std::int64_t r = 0; r < table->numberOfRowsInSection(section); ++r) {
-                table->scrollToRow(ns::IndexPath{section, r}, ui::TableViewScrollPosition::Middle, false);
-                Person::settle(0.2);
-                auto cell = std::dynamic_pointer_cast<UserTransactionsTableViewCell>(
-                    table->cellForRowAtIndexPath(ns::IndexPath{section, r}));
-                auto shown = cell ? cell->tranObject() : nullptr;
-                if (shown && shown->sourcetype().integerValue() == UserTransactionsObject::kSourceActivity &&
-                    shown->map().integerValue() == atid)
-                    return cell;
-            }
-        return nullptr;
-    }
-    // Whether the central database answers `expected` for the query within `seconds` of real time.
-    bool centralBecomes(const std::string& sql, const std::string& expected, double seconds = 60) {
-        return Person::waitFor([&] { return program.centralText(sql) == expected; }, seconds);
-    }
+    ActivityPhoneRoadProgramTest() : AgendaStoreRoadTest("road-activity-phone") {}
 };
 
 TEST_F(ActivityPhoneRoadProgramTest, ACallRecordedForACustomerIsSeenCancelledOpenedInItsDetailAndTheHistory) {
-    startOnAPhoneAtTheAgendaStore([&](CustomerSearchViewController& search) {
+    startAtTheAgendaStore("phone", [&](CustomerSearchViewController& search) {
         const std::string customer =
             deviceText("SELECT customer FROM at WHERE atid = " + std::to_string(kInstantService));
         ASSERT_NE(customer, "(none)") << "the device holds the demo agenda's instant service";

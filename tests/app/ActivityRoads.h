@@ -1,6 +1,7 @@
 // The steps the program road tests take on the agenda's activity screens of the running program: the customer page's
 // activities page selected (its tab tapped), an activity recorded from its actions menu, an activity's row found on it,
-// the row's status badge tapped and a choice of its menu taken, and the activity editor saved or closed.
+// the row's status badge tapped and a choice of its menu taken, and the activity editor saved or closed; and the
+// fixture of the roads at the demo agenda's store (`AgendaStoreRoadTest`).
 //
 //     auto activities = activityroads::openActivitiesPage(*page);
 //     auto row = activityroads::activityRow(*activities, 7001);
@@ -13,12 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "CustomerPageRoads.h"
+#include "DemoAgenda.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "ModelDataPicker/ModelDataPickerObject.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
@@ -33,12 +36,16 @@
 #include "agenda/activity/ActivityTableViewCell.h"
 #include "agenda/activity/CustomerActivityDetailViewController.h"
 #include "agenda/activity/CustomerActivityEditViewController.h"
+#include "agenda/activity/CustomerActivityStatusObject.h"
 #include "customers/page/CustomerContainerViewController.h"
 #include "customers/page/CustomerPageMenuViewController.h"
 #include "customers/profile/CustomerProfileActivityViewController.h"
 #include "customers/profile/CustomerProfileTimelineCollectionViewCell.h"
 #include "customers/profile/CustomerTimelineObject.h"
 #include "customers/profile/CustomerTimelineTableViewCell.h"
+#include "customers/search/CustomerSearchViewController.h"
+#include "loyalty/UserTransactionsTableViewCell.h"
+#include "loyalty/UserTransactionsViewController.h"
 #include "records/Activity.h"
 #include "records/At.h"
 #include "ui/EventInjector.h"
@@ -299,5 +306,103 @@ inline std::shared_ptr<CustomerActivityEditViewController> editFromDetail(
     EXPECT_TRUE(editor) << "the edit button opens the activity editor";
     return editor;
 }
+
+// A road test at the demo agenda's store, whose pictures go to `folder` under build/screens: the program started
+// with the agenda's user logged in, and the looks the activity roads take at the device, the history and the central
+// database.
+class AgendaStoreRoadTest : public programtest::RoadTest<::testing::Test> {
+protected:
+    explicit AgendaStoreRoadTest(const std::string& folder) : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/" + folder) {}
+
+    // The demo login of the demo agenda's user eleni at its store.
+    static devserver::DemoLogin agendaLogin() {
+        for (const devserver::DemoLogin& login : devserver::DemoData::logins())
+            if (login.store == devserver::DemoAgenda::kStore && login.user == "eleni") return login;
+        return {};
+    }
+    static std::shared_ptr<CustomerSearchViewController> searchScreen() {
+        auto w = Person::window();
+        return w ? findScreen<CustomerSearchViewController>(w->rootViewController()) : nullptr;
+    }
+    // The program started on the device ("tablet", "phone") with the agenda's user logged in and the shift started; the
+    // body runs with the customer search, the first screen.
+    void startAtTheAgendaStore(const char* device, const std::function<void(CustomerSearchViewController&)>& body) {
+        const devserver::DemoLogin demo = agendaLogin();
+        ASSERT_FALSE(demo.user.empty()) << "the demo has a login of eleni at " << devserver::DemoAgenda::kStore;
+        programtest::ProgramOptions options;
+        options.device = device;
+        program.start(options, [&] {
+            auto main = Person::startShift(Person::logIn(demo), demo);
+            ASSERT_TRUE(main) << Person::alertText();
+            Person::settle();
+            auto search = searchScreen();
+            ASSERT_TRUE(search);
+            waitForTheInitialDownload();
+            body(*search);
+        });
+    }
+    // Waits, at most two minutes, for the synchroniser's initial download to have been applied. Its pages write
+    // every row of the server's tables as the server has it: a record the employee changed before its page
+    // arrived, and before the change was sent, is written back as the server had it, while its change is sent.
+    // The roads start from a device that has caught up, as a device in the store has.
+    static void waitForTheInitialDownload() {
+        EXPECT_TRUE(Person::waitFor(
+            [] {
+                // Slowly: each look opens a connection, which holds the synchroniser's pass back.
+                Person::settle(1);
+                return deviceCount(
+                           "SELECT count(*) FROM synchro_status WHERE tipos = 'GET' AND status = 1 AND "
+                           "packet = 'log_initial_completed'") == 1;
+            },
+            120))
+            << "the synchroniser's initial download did not end";
+        Person::settle();
+    }
+    // The badge's status of the activity's row on the page (none without the row).
+    static std::optional<std::int64_t> shownStatus(ui::ViewController& page, std::int64_t atid) {
+        auto row = activityroads::activityRow(page, atid);
+        if (!row || !row->activityStatusView() || !row->activityStatusView()->activityStatusObject()) return {};
+        return row->activityStatusView()->activityStatusObject()->statusCode();
+    }
+    // The phone timeline's rows cut their titles, captions and notes to their narrow columns ("Spring offers call",
+    // "Skin check: suggested the night cream"): a finding of the timeline's row layout, reported, not of this road.
+    // Accepts the cut texts inside the timeline's table, and nothing else.
+    static programtest::Roads::MeantFinding cutInTheTimeline(CustomerProfileTimelineCollectionViewCell& card) {
+        auto table = card.mainTableView();
+        const ui::Rect area = table ? table->convertRectToView(table->bounds(), nullptr) : ui::Rect{};
+        return [area](const testsupport::ScreenFinding& finding) {
+            if (finding.kind != testsupport::ScreenFinding::Kind::Truncated) return false;
+            double x = 0, y = 0, w = 0, h = 0;
+            const auto open = finding.view.find('{');
+            if (open == std::string::npos ||
+                std::sscanf(finding.view.c_str() + open, "{%lf,%lf %lfx%lf}", &x, &y, &w, &h) != 4)
+                return false;
+            return area.contains(ui::Rect(x, y, w, h));
+        };
+    }
+    // The history's row of the activity on its shown page, scrolled into view (null when not listed).
+    static std::shared_ptr<UserTransactionsTableViewCell> historyRow(UserTransactionsViewController& history,
+                                                                     std::int64_t atid) {
+        auto pages = history.transactionsCollectionView();
+        auto table = history.tableViewForPage(pages ? pages->selectedSection() : 0);
+        if (!table) return nullptr;
+        for (std::int64_t section = 0; section < table->numberOfSections(); ++section)
+            for (std::int64_t r = 0; r < table->numberOfRowsInSection(section); ++r) {
+                table->scrollToRow(ns::IndexPath{section, r}, ui::TableViewScrollPosition::Middle, false);
+                Person::settle(0.2);
+                auto cell = std::dynamic_pointer_cast<UserTransactionsTableViewCell>(
+                    table->cellForRowAtIndexPath(ns::IndexPath{section, r}));
+                auto shown = cell ? cell->tranObject() : nullptr;
+                if (shown && shown->sourcetype().integerValue() == UserTransactionsObject::kSourceActivity &&
+                    shown->map().integerValue() == atid)
+                    return cell;
+            }
+        return nullptr;
+    }
+    // Whether the central database answers `expected` for the query within `seconds` of real time.
+    bool centralBecomes(const std::string& sql, const std::string& expected, double seconds = 60) {
+        return Person::waitFor([&] { return program.centralText(sql) == expected; }, seconds);
+    }
+};
 
 }  // namespace activityroads
