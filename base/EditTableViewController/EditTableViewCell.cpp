@@ -377,9 +377,10 @@ void EditTableViewCell::loadWithItem(const ItemPtr& item) {
             applyFloatingStructure();
             leftInset = 0;
         }
-        double controlHeight = item->defaultItemHeight();
-        if (auto c = containerViewTopConstraint()) controlHeight -= std::fabs(c->constant());
-        if (auto c = containerViewBottomConstraint()) controlHeight -= std::fabs(c->constant());
+        double margins = 0;
+        if (auto c = containerViewTopConstraint()) margins += std::fabs(c->constant());
+        if (auto c = containerViewBottomConstraint()) margins += std::fabs(c->constant());
+        const double controlHeight = item->defaultItemHeight() - margins;
         if (m_leftEditViewHeightConstraint) m_leftEditViewHeightConstraint->setConstant(controlHeight);
         if (auto c = editTextFieldHeightConstraint()) c->setConstant(controlHeight);
         // A multi-line control under a floating caption moves its side pictures down by half the caption: it is
@@ -388,7 +389,13 @@ void EditTableViewCell::loadWithItem(const ItemPtr& item) {
             floatingCaption
                 ? std::max(controlHeight, ZOVTextMethods::kDecorationSide + ZOVTextMethods::kFloatingLabelHeight)
                 : controlHeight;
-        if (auto c = editTextViewHeightConstraint()) c->setConstant(textHeight);
+        // A text row of fixed height is made tall for several lines: its text view fills it, so that a note that
+        // wraps shows its lines instead of scrolling them under a box of one line. The decorations' container keeps
+        // the height of one line, which places the first line.
+        double textViewHeight = textHeight;
+        if (item->itemType() == EditTableViewItem::kItemTypeTextView && !item->useAutoRowHeight())
+            textViewHeight = std::max(textHeight, item->itemHeight() - margins);
+        if (auto c = editTextViewHeightConstraint()) c->setConstant(textViewHeight);
         if (auto c = editTextViewMinimumHeightConstraint()) c->setConstant(textHeight);
         if (text) {
             text->applyContainerViewHeight(textHeight);

@@ -408,6 +408,27 @@ TEST_F(EditTableViewCellTest, FloatingLayoutHasTwelvePointMarginsOnPhoneAndTable
     }
 }
 
+// A note long enough to wrap shows all its lines in its text row, whose fixed height is made for several: the text
+// view fills the row rather than holding one line over an empty row and scrolling the rest out of sight.
+TEST_F(EditTableViewCellTest, ATextRowShowsEveryLineOfANoteThatWraps) {
+    const std::string note = "Asked about the winter coats; call again after the sale, before noon on a weekday";
+    for (const bool floating : {true, false}) {
+        SCOPED_TRACE(floating ? "floating caption" : "caption beside");
+        auto item = textItem("notes", ns::Value(note), EditTableViewItem::kItemTypeTextView);
+        item->setEnableFloatingView(floating);
+        auto rows = show({item});
+        auto cell = rows->cell(0);
+        auto text = cell->editTextView();
+        ASSERT_TRUE(text);
+        const double width = text->bounds().size.width;
+        const double needed = text->sizeThatFits({width, 10000}).height;
+        ASSERT_GT(needed, item->defaultItemHeight()) << "the note must wrap for this test to show anything";
+        EXPECT_GE(text->bounds().size.height + 0.5, needed);
+        const ui::Rect inCell = text->convertRectToView(text->bounds(), cell.get());
+        EXPECT_LE(inCell.origin.y + inCell.size.height, cell->bounds().size.height + 0.5) << "within its row";
+    }
+}
+
 TEST_F(EditTableViewCellTest, ChainedRowHasOneMainCellAndItsSubCellsInOrder) {
     auto first = textItem("street");
     auto second = textItem("number");
