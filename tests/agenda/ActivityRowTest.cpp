@@ -506,6 +506,8 @@ TEST_F(ActivityRowTest, PhoneAgendaRowsShowTheSaleMarkUnderTheClub) {
     EXPECT_GE(mark.minY(), club.maxY() - 0.5) << "under the club";
     EXPECT_NEAR(mark.midX(), club.midX(), 0.5);
     EXPECT_LE(customer.maxX(), frameOf(row->activityStatusContainerView()).minX());
+    // The header's captions stand on one line: the time's beside the customer's, not above it.
+    EXPECT_NEAR(frameOf(page->header->dateLabel()).midY(), frameOf(page->header->customerLabel()).midY(), 1);
     // The customer's column lies over the mark: it lets it show through.
     auto background = row->customerView()->backgroundColor();
     EXPECT_TRUE(!background || background->alpha() == 0);

@@ -276,6 +276,7 @@ struct ActivityTableViewCellNib {
         actionAt->setPriority(ui::kLayoutPriorityDefaultLow);
         add({dateWidth, actionAt});
         std::shared_ptr<ui::LayoutConstraint> actionTop;
+        std::shared_ptr<ui::LayoutConstraint> dateBottom;
         if (phone) {
             // The badge and the buttons leave the date and the action less than their width on phones: they
             // shrink rather than push the images out of the row or be cut.
@@ -287,7 +288,8 @@ struct ActivityTableViewCellNib {
             // action of more lines keeps its date where the others have it. The action ends above the main area's
             // bottom (it shrinks, then takes more lines where the row grew for it).
             actionTop = customerAction->topAnchor().constraintEqualToAnchor(sub->topAnchor(), kPhoneActionTop);
-            add({date->bottomAnchor().constraintEqualToAnchor(sub->topAnchor(), kPhoneDateBottom), actionTop,
+            dateBottom = date->bottomAnchor().constraintEqualToAnchor(sub->topAnchor(), kPhoneDateBottom);
+            add({dateBottom, actionTop,
                  sub->bottomAnchor().constraintGreaterThanOrEqualToAnchor(customerAction->bottomAnchor(),
                                                                           kPhoneActionBottomMargin)});
         } else {
@@ -472,6 +474,7 @@ struct ActivityTableViewCellNib {
         cell->m_actionToMarginConstraint = actionToMargin;
         cell->m_actionFromMarginConstraint = actionFromMargin;
         cell->m_actionTopConstraint = actionTop;
+        cell->m_phoneDateBottomConstraint = dateBottom;
         return {cell};
     }
 };
@@ -766,6 +769,12 @@ void ActivityTableViewCell::loadAsHeader() {
     removeFromRow(detailView());
     if (auto top = mainViewTopConstraint()) top->setConstant(0);
     removeIfInside(imagesView(), main);
+    // A phone's row puts its date on the upper of two lines; the agenda's header has its captions on one line,
+    // centred (the profile's keeps the action's caption under the date's).
+    if (auto date = dateLabel(); m_isForAgenda && date && sub && m_phoneDateBottomConstraint) {
+        m_phoneDateBottomConstraint->setActive(false);
+        ui::LayoutConstraint::activateConstraints({date->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor())});
+    }
     if (m_isForAgenda) {
         if (auto l = dateLabel()) l->applyTranslationKey("labelTime");
         if (auto l = customerLabel()) l->applyTranslationKey("customer");

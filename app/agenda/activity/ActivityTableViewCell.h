@@ -202,6 +202,7 @@ private:
     std::shared_ptr<ui::LayoutConstraint> m_actionToMarginConstraint;
     std::shared_ptr<ui::LayoutConstraint> m_actionFromMarginConstraint;
     std::shared_ptr<ui::LayoutConstraint> m_actionTopConstraint;
+    std::shared_ptr<ui::LayoutConstraint> m_phoneDateBottomConstraint;
     // The header's sales caption and its least width (fitSalesCaption).
     std::weak_ptr<ZOVLabel> m_salesCaption;
     std::shared_ptr<ui::LayoutConstraint> m_salesCaptionWidthConstraint;
