@@ -110,8 +110,8 @@ public:
     // change log meanwhile and whether a table has unsent rows is read once.
     UnsentRows(NEBDbConnection& connection, bool stable) : m_connection(connection), m_stable(stable) {}
 
-    // The table's rows with unsent changes, in key order (for a key whose row the device deleted, none); none when
-    // the table has no unsent change or is not one of the sent classes'. Raises the connection's exceptions.
+    // The table's rows whose keys have unsent changes, in key order (a key whose row the device deleted gives no
+    // row); none when the table has no unsent change or is no sent class's. Raises the connection's exceptions.
     std::optional<ns::Array> rowsOf(const std::string& table) {
         if (!m_tables) m_tables = sentTables();
         const auto found = m_tables->find(table);

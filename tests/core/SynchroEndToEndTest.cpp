@@ -261,8 +261,7 @@ TEST_F(SynchroEndToEndTest, TheInitialDownloadLeavesAloneTheRowsTheDeviceHasNotS
 
     for (int i = 0; i < 20 && !SetupIpad::isSetupCompletedForKeycode(kDevice, "log_initial"); ++i) pass();
     ASSERT_TRUE(SetupIpad::isSetupCompletedForKeycode(kDevice, "log_initial"));
-    const Strings clients{"'Z1'|'server 1'", "'Z2'|'server 2'", "'Z3'|'mine 3'", "'Z5'|'server 5'",
-                          "'Z6'|'mine 6'"};
+    const Strings clients{"'Z1'|'server 1'", "'Z2'|'server 2'", "'Z3'|'mine 3'", "'Z5'|'server 5'", "'Z6'|'mine 6'"};
     const Strings notes{"'Z1'|1|'server'", "'Z1'|2|'mine'"};
     EXPECT_EQ(localRows("sync_client", "client_code,name"), clients);
     EXPECT_EQ(localRows("sync_client_note", "client_code,line,body"), notes);
