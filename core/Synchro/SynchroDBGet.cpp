@@ -111,15 +111,23 @@ public:
     UnsentRows(NEBDbConnection& connection, bool stable) : m_connection(connection), m_stable(stable) {}
 
     // The table's rows whose keys have unsent changes, in key order (a key whose row the device deleted gives no
-    // row); none when the table has no unsent change or is no sent class's. Raises the connection's exceptions.
-    std::optional<ns::Array> rowsOf(const std::string& table) {
+    // row); none when the table has no unsent change or is no sent class's. A change log that cannot be read (a
+    // database without the table or its columns) has nothing to send: its table is not looked at again, rather than
+    // holding the download back for good; `failure` tells why.
+    std::optional<ns::Array> rowsOf(const std::string& table, std::string& failure) {
         if (!m_tables) m_tables = sentTables();
         const auto found = m_tables->find(table);
         if (found == m_tables->end()) return std::nullopt;
         Table& t = found->second;
-        if (!t.hasUnsent || !m_stable) t.hasUnsent = m_connection.queryHasRows(t.anyUnsent, ns::Array());
-        if (!*t.hasUnsent) return std::nullopt;
-        return m_connection.query(t.rows);
+        try {
+            if (!t.hasUnsent || !m_stable) t.hasUnsent = m_connection.queryHasRows(t.anyUnsent, ns::Array());
+            if (!*t.hasUnsent) return std::nullopt;
+            return m_connection.query(t.rows);
+        } catch (const std::exception& e) {
+            failure = reasonOf(e);
+            m_tables->erase(found);
+            return std::nullopt;
+        }
     }
 
 private:
@@ -512,7 +520,9 @@ SynchroDB::PacketOutcome SynchroDB::applyFetchedPacket(SynchroStatus& call, cons
         std::optional<ns::Array> kept;
         bool leftAlone = false;
         try {
-            if (unsent && table) kept = unsent->rowsOf(*table);
+            std::string failure;
+            if (unsent && table) kept = unsent->rowsOf(*table, failure);
+            if (!failure.empty()) logSynchroActivity(">Unsent changes of table " + *table + " unread: " + failure);
             if (kept) connection.execute(kKeepUnsent);
         } catch (const std::exception& e) {
             errorText = "Executing Error for Statement << " + text + " >>.: " + reasonOf(e);
@@ -525,7 +535,8 @@ SynchroDB::PacketOutcome SynchroDB::applyFetchedPacket(SynchroStatus& call, cons
             succeeded = false;
         } else if (kept) {
             try {
-                leftAlone = unsent->rowsOf(*table) != kept;
+                std::string failure;
+                leftAlone = unsent->rowsOf(*table, failure) != kept;
                 if (leftAlone) connection.execute(kUndoUnsent);
                 connection.execute(kEndUnsent);
             } catch (const std::exception& e) {

@@ -274,5 +274,18 @@ TEST_F(SynchroEndToEndTest, TheInitialDownloadLeavesAloneTheRowsTheDeviceHasNotS
     EXPECT_EQ(localRows("sync_client", "client_code,name"), clients);
 }
 
+// A sent class whose change log this database lacks has nothing to send: its rows come with the download as they
+// are, and the download ends.
+TEST_F(SynchroEndToEndTest, AChangeLogThatCannotBeReadDoesNotHoldTheDownloadBack) {
+    useManualClock();
+    localExecute("ALTER TABLE sync_client_note_log RENAME TO sync_client_note_log_away");
+    ASSERT_TRUE(central->executeCentral(
+        "INSERT INTO sync_client_note (client_code, line, body) VALUES ('Z1', 1, 'server'), ('Z1', 2, 'server')"));
+    SynchroStatus::checkAndInsertLogInitialSynchroStatus();
+    for (int i = 0; i < 5 && !SetupIpad::isSetupCompletedForKeycode(kDevice, "log_initial"); ++i) pass();
+    EXPECT_TRUE(SetupIpad::isSetupCompletedForKeycode(kDevice, "log_initial"));
+    EXPECT_EQ(localRows("sync_client_note", kNoteColumns), centralRows(*central, "sync_client_note", kNoteColumns));
+}
+
 }  // namespace ORVAN_TEST_FILE
 }  // namespace
