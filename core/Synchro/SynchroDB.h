@@ -28,6 +28,16 @@
 // a stop asked for, a request of the send phase, a pass that does not run, a GET phase that starts without using
 // it. A dropped answer is never applied, and an answer is used once at most.
 //
+// ---- The first download and the device's own changes ------------------------------------------------------------
+// The store works while the first download ("log_initial") comes in, page after page, in passes that skip the send
+// phase. A page brings the server's rows as they were when it was asked for, so a row the employee changed since
+// the set-up and whose change has not gone yet (a change-log row of its key with log_transfer other than 1, of a
+// class the "SEND" packets send) is older on the page than on the device: the download leaves it alone. A fetched
+// statement that writes such a table runs inside a savepoint, and when it changed any of those rows (the table's
+// rows with unsent changes, read before and after it, differ) it is undone; its progress still counts, and neither
+// its table nor the after-statement hook hear of it. The change goes out at the send phase's next reading, and the
+// server then holds what the device holds. Other GET calls run their statements as they come.
+//
 // ---- What a change-log row goes through ---------------------------------------------------------------------------
 // Per direction, log_transfer (log_transfer2 for SEND2) goes 0 -> -1 (read into a packet, answer pending) -> 1 (the
 // server applied the packet) or back to 0. Rows are marked 1 only after the server answered success for their
@@ -367,6 +377,7 @@ private:
     // A failing statement rolls the whole transaction back: the call's progress is put back as it was, its stored
     // row gets status -1 and the error text, and the next pass fetches the same statements again. A stop asked for
     // between two statements commits those that ran; `next` then tells where the rest begins.
+    // The first download's statements leave alone the rows with unsent changes (see the file comment).
     enum class PacketOutcome { applied, stopped, failed };
     PacketOutcome applyFetchedPacket(SynchroStatus& call, const SynchroStatusArray& statements, std::size_t& next,
                                      NEBDbConnection& connection);

@@ -4,7 +4,9 @@
 // would take minutes).
 #include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <optional>
 
 #include "Categories/NSStringAdditions.h"
 #include "Categories/ValueHelpers.h"
@@ -16,6 +18,7 @@
 #include "ns/NotificationCenter.h"
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
+#include "orm/NEBOrmModel.h"
 
 namespace {
 
@@ -94,6 +97,85 @@ std::vector<std::string> chooseGetTables(SynchroMethods::PacketsDictionary& pack
     if (loops > maxLoops) loops = 0;
     return tables;
 }
+
+// The rows of the initial download's tables that the device changed and has not sent yet (a change-log row of the
+// key with log_transfer other than 1), as they stand. A page of the download brings the server's row as it was when
+// the page was asked for: older than such a change, which the device sends later. Only the tables of the classes
+// that the main service receives (the "SEND" packets) are looked at, by their record class's key; the table a
+// statement writes is the one its marker names, and a statement without a marker is not looked at. The names in
+// the SQL are the record classes' own, never the server's.
+class UnsentRows {
+public:
+    // `stable`: the caller holds one transaction over every statement it asks about, so no one else writes the
+    // change log meanwhile and whether a table has unsent rows is read once.
+    UnsentRows(NEBDbConnection& connection, bool stable) : m_connection(connection), m_stable(stable) {}
+
+    // The table's rows whose keys have unsent changes, in key order (a key whose row the device deleted gives no
+    // row); none when the table has no unsent change or is no sent class's. A change log that cannot be read (a
+    // database without the table or its columns) has nothing to send: its table is not looked at again, rather than
+    // holding the download back for good; `failure` tells why.
+    std::optional<ns::Array> rowsOf(const std::string& table, std::string& failure) {
+        if (!m_tables) m_tables = sentTables();
+        const auto found = m_tables->find(table);
+        if (found == m_tables->end()) return std::nullopt;
+        Table& t = found->second;
+        try {
+            if (!t.hasUnsent || !m_stable) t.hasUnsent = m_connection.queryHasRows(t.anyUnsent, ns::Array());
+            if (!*t.hasUnsent) return std::nullopt;
+            return m_connection.query(t.rows);
+        } catch (const std::exception& e) {
+            failure = reasonOf(e);
+            m_tables->erase(found);
+            return std::nullopt;
+        }
+    }
+
+private:
+    struct Table {
+        std::string anyUnsent;  // answers a row when the change log has an unsent row
+        std::string rows;       // the rows of the keys with unsent changes
+        std::optional<bool> hasUnsent;
+    };
+
+    static std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+    static std::map<std::string, Table> sentTables() {
+        std::map<std::string, Table> tables;
+        for (const auto& [packet, entries] : SynchroMethods::getSendDictionaryForSendType(SYNC_ACTION_SEND)) {
+            for (const std::string& entry : entries) {
+                if (SynchroMethods::isSendProcedureEntry(entry)) continue;
+                const NEBOrmClass* recordClass = NEBOrmClass::named(entry);
+                const NEBOrmClass* logClass = recordClass ? recordClass->logModelClass() : nullptr;
+                if (!logClass || logClass->table().empty() || recordClass->table().empty() ||
+                    recordClass->primaryKey().empty() || tables.count(recordClass->table()))
+                    continue;
+                std::string keys, join, order;
+                for (const std::string& key : recordClass->primaryKey()) {
+                    keys += (keys.empty() ? "" : ", ") + quoted(key);
+                    join += (join.empty() ? "" : " AND ") + ("t." + quoted(key)) + " = l." + quoted(key);
+                    order += (order.empty() ? "" : ", ") + ("t." + quoted(key));
+                }
+                const std::string log = quoted(logClass->table());
+                Table t;
+                t.anyUnsent = "SELECT 1 FROM " + log + " WHERE log_transfer <> 1 LIMIT 1";
+                t.rows = "SELECT t.* FROM (SELECT DISTINCT " + keys + " FROM " + log +
+                         " WHERE log_transfer <> 1) l JOIN " + quoted(recordClass->table()) + " t ON " + join +
+                         " ORDER BY " + order;
+                tables.emplace(recordClass->table(), std::move(t));
+            }
+        }
+        return tables;
+    }
+
+    NEBDbConnection& m_connection;
+    bool m_stable;
+    std::optional<std::map<std::string, Table>> m_tables;
+};
+
+// Around a statement that may write rows with unsent changes: undone when it changed any of them.
+constexpr const char* kKeepUnsent = "SAVEPOINT synchro_unsent_rows";
+constexpr const char* kUndoUnsent = "ROLLBACK TO SAVEPOINT synchro_unsent_rows";
+constexpr const char* kEndUnsent = "RELEASE SAVEPOINT synchro_unsent_rows";
 
 }  // namespace
 
@@ -421,6 +503,10 @@ SynchroDB::PacketOutcome SynchroDB::applyFetchedPacket(SynchroStatus& call, cons
         errorText = "Begin Main Transaction Error: " + reasonOf(e);
     }
 
+    // The initial download leaves alone the rows the device changed and has not sent yet.
+    std::optional<UnsentRows> unsent;
+    if (call.tbname().stringValue() == SynchroStatus::kLogInitial) unsent.emplace(connection, begun);
+
     bool succeeded = true;
     bool executed = false;
     while (next < statements.size() && !isStopping()) {
@@ -430,14 +516,52 @@ SynchroDB::PacketOutcome SynchroDB::applyFetchedPacket(SynchroStatus& call, cons
         call.setLastid(statement->lastid());
         call.setStatements(ns::Value(valuehelpers::integerOrZero(call.statements()) + 1));
         const std::string& text = *statement->sqlStatement();
+        const std::optional<std::string>& table = statement->tableStatement();
+        std::optional<ns::Array> kept;
+        bool leftAlone = false;
+        try {
+            std::string failure;
+            if (unsent && table) kept = unsent->rowsOf(*table, failure);
+            if (!failure.empty()) logSynchroActivity(">Unsent changes of table " + *table + " unread: " + failure);
+            if (kept) connection.execute(kKeepUnsent);
+        } catch (const std::exception& e) {
+            errorText = "Executing Error for Statement << " + text + " >>.: " + reasonOf(e);
+            succeeded = false;
+            break;
+        }
         std::optional<ns::Exception> exception;
         if (!executeSQL(text, &connection, false, &exception)) {
             if (exception) errorText = "Executing Error for Statement << " + text + " >>.: " + exception->reason();
             succeeded = false;
+        } else if (kept) {
+            try {
+                std::string failure;
+                leftAlone = unsent->rowsOf(*table, failure) != kept;
+                if (leftAlone) connection.execute(kUndoUnsent);
+                connection.execute(kEndUnsent);
+            } catch (const std::exception& e) {
+                errorText = "Executing Error for Statement << " + text + " >>.: " + reasonOf(e);
+                succeeded = false;
+            }
+        }
+        if (!succeeded) {
+            // Without a transaction of the call's, the savepoint is the transaction: ended here.
+            if (kept && !begun) {
+                try {
+                    connection.execute(kUndoUnsent);
+                    connection.execute(kEndUnsent);
+                } catch (const std::exception&) {
+                }
+            }
             break;
         }
         executed = true;
-        const std::optional<std::string>& table = statement->tableStatement();
+        if (leftAlone) {
+            // The device's change goes to the server as it is; the row's page counts as applied.
+            logSynchroActivity(">Left alone for its unsent changes: table " + *table + ", log id " +
+                               std::to_string(valuehelpers::integerOrZero(statement->lastid())));
+            continue;
+        }
         std::vector<std::string>& tables = call.tablesMutableArray();
         if (table && !table->empty() && std::find(tables.begin(), tables.end(), *table) == tables.end())
             tables.push_back(*table);

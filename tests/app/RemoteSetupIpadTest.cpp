@@ -26,6 +26,7 @@
 #include "records/AppNeighbours.h"
 #include "records/At.h"
 #include "records/Attendance.h"
+#include "records/Customer.h"
 #include "shell/AppSettings.h"
 #include "shell/GlobalsDelegateObject.h"
 #include "shell/RemoteSetupIpad.h"
@@ -280,6 +281,59 @@ TEST_F(RemoteSetupIpadTest, AChangeSavedBeforeTheFirstFetchOfItsModuleIsNotWritt
     EXPECT_EQ(synctest::localRows("agd", "codeid", "pda = 'PDA-SRV'"), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(synctest::localRows("at", "atid, start", "pda = 'PDA-SRV'"),
               (std::vector<std::string>{"1|'2026-01-06 10:00:00.000'", "2|NULL"}));
+}
+
+// The device's first download comes in pages of two rows while the store already works. A customer the employee
+// changes after the first page, whose own page has not come yet, keeps the change when that page brings the server's
+// older row, and the change reaches the central database; the customer left alone by the employee takes the page's
+// row, and the download ends complete.
+TEST_F(RemoteSetupIpadTest, AChangeSavedDuringTheFirstDownloadIsNotOverwrittenByALaterPage) {
+    ns::ManualClock& manualClock = useManualClock();
+    ASSERT_TRUE(central->addModuleTable("log_customer", "customer"));
+    centralExecute(
+        "INSERT INTO brand (code, descr) VALUES ('B1', 'one'), ('B2', 'two'), ('B3', 'three');"
+        "INSERT INTO customer (code, fname, lname, initialstore) VALUES"
+        " ('C1', 'Ann', 'Old', 'S1'), ('C2', 'Bob', 'Old', 'S1');");
+    ns::Error error;
+    ASSERT_TRUE(RemoteSetupIpad::setupIpadWithAttendance(attendanceOf(1, "U1", "S1"), &error))
+        << error.localizedDescription();
+    ASSERT_TRUE(RemoteSetupIpad::setupStoreWithAttendance(attendanceOf(1, "U1", "S1"), &error))
+        << error.localizedDescription();
+    ASSERT_EQ(synctest::localRows("customer", "code, lname"), (std::vector<std::string>{"'C1'|'Old'", "'C2'|'Old'"}));
+    // The server's rows change after the set-up: the download's pages bring the rows as they are then.
+    centralExecute("UPDATE customer SET fname = 'Robert' WHERE code = 'C2';");
+
+    setSynchroSetting("StatementsLimit", Value{{"SEND", Value(2000)}, {"GET", Value(2)}});
+    useShippedSendLists();
+    recreateSynchro();
+    pass();
+    const std::string pda = Globals::sharedSingletonInstance()->pda();
+    ASSERT_FALSE(SetupIpad::isSetupCompletedForKeycode(pda, "log_initial"));
+    for (const std::string& statement : delegate->executedStatements())
+        ASSERT_EQ(statement.find("INTO customer"), std::string::npos) << "the customers came on the first page";
+
+    auto customer = Customer::initWithCustomer("C1");
+    ASSERT_TRUE(customer);
+    customer->setLname("New");
+    customer->saveOnConnection(nullptr);
+
+    for (int i = 0; i < 60 && !SetupIpad::isSetupCompletedForKeycode(pda, "log_initial"); ++i) pass();
+    ASSERT_TRUE(SetupIpad::isSetupCompletedForKeycode(pda, "log_initial"));
+    bool customersCame = false;
+    for (const std::string& statement : delegate->executedStatements())
+        customersCame = customersCame || statement.find("INTO customer") != std::string::npos;
+    EXPECT_TRUE(customersCame);
+    EXPECT_EQ(synctest::localRows("customer", "code, fname, lname"),
+              (std::vector<std::string>{"'C1'|'Ann'|'New'", "'C2'|'Robert'|'Old'"}));
+
+    // The change goes out at the send phase's next reading of the change log.
+    manualClock.advance(31);
+    sendingPass();
+    EXPECT_EQ(synctest::localScalar("SELECT count(*) FROM customer_log WHERE log_transfer <> 1"), 0);
+    EXPECT_EQ(synctest::centralRows(*central, "customer", "code, fname, lname"),
+              (std::vector<std::string>{"'C1'|'Ann'|'New'", "'C2'|'Robert'|'Old'"}));
+    EXPECT_EQ(synctest::localRows("customer", "code, fname, lname"),
+              (std::vector<std::string>{"'C1'|'Ann'|'New'", "'C2'|'Robert'|'Old'"}));
 }
 
 TEST_F(RemoteSetupIpadTest, NoAttendanceOrNoStoreIsAnErrorBeforeAnyRequest) {

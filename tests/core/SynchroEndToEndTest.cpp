@@ -4,6 +4,7 @@
 // the screens that registered for a module; a new device's initial download is announced and then completed.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,80 @@ TEST_F(SynchroEndToEndTest, TheInitialDownloadIsPendingThenCompleted) {
     EXPECT_EQ(localRows("sync_client", kClientColumns), centralRows(*central, "sync_client", kClientColumns));
     ns::RunLoop::main().runUntilIdle();
     EXPECT_EQ(posted.size(), 2u);  // each at most once
+}
+
+// The download comes in pages of two rows after the device's set-up brought its rows. Rows the device changed after
+// the first page and has not sent yet (an update, a delete, one whose send is under way, a note of a two-column key)
+// are left as the device has them by their pages; a row whose change was sent and the rows left unchanged take
+// their page's row. Once sent, both sides hold the same rows.
+TEST_F(SynchroEndToEndTest, TheInitialDownloadLeavesAloneTheRowsTheDeviceHasNotSent) {
+    ns::ManualClock& manual = useManualClock();
+    setSynchroSetting("StatementsLimit", Value{{"SEND", Value(2000)}, {"GET", Value(2)}});
+    setSynchroSetting("GET", Value::array({Value(ns::Array()), Value(ns::Array())}));  // the download alone
+    recreateSynchro();
+    std::string setUp;
+    std::string server;
+    for (int i = 1; i <= 6; ++i) {
+        const std::string n = std::to_string(i);
+        setUp += (i > 1 ? ", " : "") + ("('Z" + n + "', 'set-up " + n + "')");
+        server += (i > 1 ? ", " : "") + ("('Z" + n + "', 'server " + n + "')");
+    }
+    localExecute("INSERT INTO sync_client (client_code, name) VALUES " + setUp +
+                 "; INSERT INTO sync_client_note (client_code, line, body) VALUES ('Z1', 1, 'set-up'), "
+                 "('Z1', 2, 'set-up')");
+    ASSERT_TRUE(central->executeCentral("INSERT INTO sync_client (client_code, name) VALUES " + server +
+                                        "; INSERT INTO sync_client_note (client_code, line, body) VALUES "
+                                        "('Z1', 1, 'server'), ('Z1', 2, 'server')"));
+    SynchroStatus::checkAndInsertLogInitialSynchroStatus();
+    pass();
+    ASSERT_EQ(localRows("sync_client", "client_code,name", "client_code IN ('Z1', 'Z3')"),
+              (Strings{"'Z1'|'server 1'", "'Z3'|'set-up 3'"}));
+
+    auto rename = [](const char* code, const char* name) {
+        auto client = std::make_shared<SyncClient>();
+        client->setClient_code(Value(code));
+        client->setName(Value(name));
+        client->saveOnConnection(nullptr);
+        return client;
+    };
+    rename("Z3", "mine 3");
+    rename("Z4", "mine 4")->deleteOnConnection(nullptr);
+    rename("Z5", "mine 5");
+    localExecute("UPDATE sync_client_log SET log_transfer = 1, log_transfer2 = 1 WHERE client_code = 'Z5'");
+    rename("Z6", "mine 6");
+    localExecute("UPDATE sync_client_log SET log_transfer = -1 WHERE client_code = 'Z6'");
+    auto note = std::make_shared<SyncClientNote>();
+    note->setClient_code(Value("Z1"));
+    note->setLine(Value(2));
+    note->setBody(Value("mine"));
+    note->saveOnConnection(nullptr);
+
+    for (int i = 0; i < 20 && !SetupIpad::isSetupCompletedForKeycode(kDevice, "log_initial"); ++i) pass();
+    ASSERT_TRUE(SetupIpad::isSetupCompletedForKeycode(kDevice, "log_initial"));
+    const Strings clients{"'Z1'|'server 1'", "'Z2'|'server 2'", "'Z3'|'mine 3'", "'Z5'|'server 5'", "'Z6'|'mine 6'"};
+    const Strings notes{"'Z1'|1|'server'", "'Z1'|2|'mine'"};
+    EXPECT_EQ(localRows("sync_client", "client_code,name"), clients);
+    EXPECT_EQ(localRows("sync_client_note", "client_code,line,body"), notes);
+
+    manual.advance(31);
+    sendingPass();
+    EXPECT_EQ(localScalar("SELECT count(*) FROM sync_client_log WHERE log_transfer <> 1"), 0);
+    EXPECT_EQ(centralRows(*central, "sync_client", "client_code,name"), clients);
+    EXPECT_EQ(centralRows(*central, "sync_client_note", "client_code,line,body"), notes);
+    EXPECT_EQ(localRows("sync_client", "client_code,name"), clients);
+}
+
+// A sent class whose change log this database lacks has nothing to send: its rows come with the download as they
+// are, and the download ends.
+TEST_F(SynchroEndToEndTest, AChangeLogThatCannotBeReadDoesNotHoldTheDownloadBack) {
+    useManualClock();
+    localExecute("ALTER TABLE sync_client_note_log RENAME TO sync_client_note_log_away");
+    ASSERT_TRUE(central->executeCentral(
+        "INSERT INTO sync_client_note (client_code, line, body) VALUES ('Z1', 1, 'server'), ('Z1', 2, 'server')"));
+    SynchroStatus::checkAndInsertLogInitialSynchroStatus();
+    for (int i = 0; i < 5 && !SetupIpad::isSetupCompletedForKeycode(kDevice, "log_initial"); ++i) pass();
+    EXPECT_TRUE(SetupIpad::isSetupCompletedForKeycode(kDevice, "log_initial"));
+    EXPECT_EQ(localRows("sync_client_note", kNoteColumns), centralRows(*central, "sync_client_note", kNoteColumns));
 }
 
 }  // namespace ORVAN_TEST_FILE
