@@ -341,10 +341,9 @@ protected:
             body(*search);
         });
     }
-    // Waits, at most two minutes, for the synchroniser's initial download to have been applied. Its pages write
-    // every row of the server's tables as the server has it: a record the employee changed before its page
-    // arrived, and before the change was sent, is written back as the server had it, while its change is sent.
-    // The roads start from a device that has caught up, as a device in the store has.
+    // Waits, at most two minutes, for the synchroniser's initial download to have been applied, so that the roads
+    // start from a device that has caught up, as a device in the store has (the pages leave alone what the
+    // employee changed and has not sent, but the screens would show the rows still arriving).
     static void waitForTheInitialDownload() {
         EXPECT_TRUE(Person::waitFor(
             [] {
