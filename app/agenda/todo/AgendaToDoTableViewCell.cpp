@@ -19,6 +19,7 @@
 #include "records/RecordValues.h"
 #include "records/ToDoTran.h"
 #include "ui/LayoutAnchor.h"
+#include "ui/Layer.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/Nib.h"
 
@@ -30,6 +31,7 @@ constexpr const char* kCompletedBorderColor = "userAgendaTasksCompletedCircleIco
 constexpr const char* kCompletedBackgroundColor = "userAgendaTasksCompletedCircleIconBackground";
 constexpr const char* kCompletedTickColor = "userAgendaTasksCompletedCircleIconTick";
 constexpr const char* kCompletedImage = "completedImageView";
+constexpr const char* kClearBackgroundColor = "clearBackgroundColor";
 // Corners of half the side: a circle.
 constexpr std::int64_t kStatusLayerTheme = 34;
 // The default text colour rather than the inverted one (theme 4, for coloured rows): the rows are light, or dark
@@ -108,7 +110,7 @@ struct AgendaToDoTableViewCellNib {
             time->leadingAnchor().constraintGreaterThanOrEqualToAnchor(notes->trailingAnchor(), tr::kGap),
             timeAtMargin,
             userAtMargin,
-            main->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor(), 4),
+            main->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor(), tr::kGap),
             container->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             container->widthAnchor().constraintEqualToConstant(tr::kActionSide),
             container->heightAnchor().constraintEqualToConstant(tr::kActionSide),
@@ -118,7 +120,9 @@ struct AgendaToDoTableViewCellNib {
             action->heightAnchor().constraintEqualToConstant(tr::kActionSide),
             user->trailingAnchor().constraintEqualToAnchor(container->leadingAnchor(), -4),
         };
+        std::shared_ptr<ui::LayoutConstraint> timeOverUser;
         if (phone) {
+            timeOverUser = time->bottomAnchor().constraintEqualToAnchor(main->centerYAnchor(), 1);
             auto notesWide = notes->trailingAnchor().constraintEqualToAnchor(time->leadingAnchor(), -tr::kGap);
             notesWide->setPriority(ui::kLayoutPriorityDefaultHigh);
             c.insert(c.end(), {
@@ -126,7 +130,7 @@ struct AgendaToDoTableViewCellNib {
                                   time->widthAnchor().constraintEqualToConstant(tr::kPhoneColumnWidth),
                                   user->widthAnchor().constraintEqualToConstant(tr::kPhoneColumnWidth),
                                   time->trailingAnchor().constraintEqualToAnchor(user->trailingAnchor()),
-                                  time->bottomAnchor().constraintEqualToAnchor(main->centerYAnchor(), 1),
+                                  timeOverUser,
                                   user->topAnchor().constraintEqualToAnchor(main->centerYAnchor(), 1),
                                   time->trailingAnchor().constraintLessThanOrEqualToAnchor(main->trailingAnchor(),
                                                                                            -tr::kSideMargin),
@@ -154,6 +158,7 @@ struct AgendaToDoTableViewCellNib {
         cell->m_actionMenuViewContainer = container;
         cell->m_actionMenuButton = action;
         cell->m_statusImageViewWidthConstraint = statusWidth;
+        cell->m_timeOverUserConstraint = timeOverUser;
         return {cell};
     }
 };
@@ -192,7 +197,6 @@ void AgendaToDoTableViewCell::awakeFromNib() {
 void AgendaToDoTableViewCell::applySkin() {
     AgendaDetailTableViewCell::applySkin();
     if (auto status = statusImageView()) {
-        UIViewTheme::applyLayerTheme(status, tr::kStatusLayerTheme);
         const auto completed = static_cast<std::int64_t>(kStateCompleted);
         status->applyThemeBorderColorName(tr::kOpenBorderColor, static_cast<std::int64_t>(kStateOpen));
         status->applyThemeBackgroundColorName(tr::kOpenBackgroundColor, static_cast<std::int64_t>(kStateOpen));
@@ -201,10 +205,15 @@ void AgendaToDoTableViewCell::applySkin() {
         status->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(tr::kCompletedImage, kImageGroupGlobal,
                                                                             completed, tr::kCompletedTickColor,
                                                                             kColorCategoryBack);
+        // The circle with its ring, once the ring's colours are known.
+        UIViewTheme::applyLayerTheme(status, tr::kStatusLayerTheme);
+        status->layer()->setBorderWidth(1);
         status->setCurrentState(status->currentState());
     }
     if (auto button = completedButton()) {
         button->setTitle("", ui::ControlStateNormal);
+        // The button lies over the mark: only its pressed state has a colour.
+        button->applyThemeBackgroundColorName(tr::kClearBackgroundColor, ui::ControlStateNormal);
         button->applyThemeBackgroundColor(tr::kHighlightColorIndex, ui::ControlStateHighlighted);
         UIViewTheme::applyLayerTheme(button, tr::kStatusLayerTheme);
     }
@@ -265,6 +274,13 @@ void AgendaToDoTableViewCell::setIsForSummary(bool summary) {
         }
         tr::removeFromRow(iuserLabel());
         if (auto button = completedButton()) button->setUserInteractionEnabled(false);
+        // The time alone at the row's end, in the middle of the row.
+        if (m_timeOverUserConstraint) m_timeOverUserConstraint->setActive(false);
+        if (auto time = eventDateLabel(); time && mainView())
+            ui::LayoutConstraint::activateConstraints({
+                mainView()->trailingAnchor().constraintEqualToAnchor(time->trailingAnchor(), tr::kSideMargin),
+                time->centerYAnchor().constraintEqualToAnchor(mainView()->centerYAnchor()),
+            });
     }
     AgendaDetailTableViewCell::setIsForSummary(summary);
 }

@@ -84,4 +84,6 @@ private:
     std::weak_ptr<ZOVLabel> m_iuserLabel;
     std::weak_ptr<ui::LayoutConstraint> m_statusImageViewWidthConstraint;
     std::weak_ptr<ActionMenuButton> m_actionMenuButton;
+    // Phones: the time over the user, given up in the summary.
+    std::shared_ptr<ui::LayoutConstraint> m_timeOverUserConstraint;
 };
