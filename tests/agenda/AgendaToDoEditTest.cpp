@@ -34,10 +34,10 @@ protected:
 TEST_F(AgendaToDoEditTest, ANewToDoIsDueAtTheNextFullHourTodayElseAtNineOnItsDay) {
     const struct {
         const char* name;
-        const char* zone;  // the device's time zone
-        const char* now;   // GMT
+        const char* zone;                // the device's time zone
+        const char* now;                 // GMT
         std::optional<std::string> day;  // the GMT day the page passes; none: today
-        const char* due;   // local wall clock
+        const char* due;                 // local wall clock
     } cases[] = {
         {"today at 14:20", "GMT", "2026-03-10 14:20:00", "2026-03-10 00:00:00", "2026-03-10 15:00:00"},
         {"today without a day", "GMT", "2026-03-10 14:20:00", std::nullopt, "2026-03-10 15:00:00"},
@@ -50,8 +50,7 @@ TEST_F(AgendaToDoEditTest, ANewToDoIsDueAtTheNextFullHourTodayElseAtNineOnItsDay
          "2026-03-29 09:00:00"},
         {"the fall-back day in Athens", "Europe/Athens", "2026-10-20 10:00:00", "2026-10-25 00:00:00",
          "2026-10-25 09:00:00"},
-        {"Athens today at 16:20", "Europe/Athens", "2026-03-10 14:20:00", "2026-03-10 00:00:00",
-         "2026-03-10 17:00:00"},
+        {"Athens today at 16:20", "Europe/Athens", "2026-03-10 14:20:00", "2026-03-10 00:00:00", "2026-03-10 17:00:00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,8 +88,8 @@ TEST_F(AgendaToDoEditTest, AnOnlyCategoryOrClubIsTakenAndShownWithoutAList) {
         bool clubList;
     } cases[] = {
         {"two categories and one club", "", "GOLD", "", true, "GOLD", false},
-        {"one active category", "UPDATE todo_categ SET active = 0 WHERE code = 'ORDER'", "GOLD", "CALL", false,
-         "GOLD", false},
+        {"one active category", "UPDATE todo_categ SET active = 0 WHERE code = 'ORDER'", "GOLD", "CALL", false, "GOLD",
+         false},
         {"two clubs", "", "GOLD,SILVER", "", true, "", true},
     };
     for (const auto& c : cases) {
@@ -176,8 +175,8 @@ TEST_F(AgendaToDoEditTest, ASavedToDoHasItsLogRowAndNotificationAndIsFoundByName
     ASSERT_TRUE(form);
     form->createToDoEventForDate(at("2026-03-12 00:00:00"), std::string("CALL"));
     build(*form);
-    item(*form, "notes")->applyColumnValueAndRefreshDisplayValue(
-        ns::Value("Order size 38 in \"Navy\"; call back"), true);
+    item(*form, "notes")
+        ->applyColumnValueAndRefreshDisplayValue(ns::Value("Order size 38 in \"Navy\"; call back"), true);
     ASSERT_EQ(form->updateEditModels(), 1);
     const auto saved = row("SELECT * FROM todo_tran");
     EXPECT_EQ(saved.at("notes"), "Order size 38 in \"Navy\"; call back");
@@ -216,10 +215,11 @@ TEST_F(AgendaToDoEditTest, ARefusedSaveLeavesTheStoredToDoAndItsRowAsTheyWere) {
         form->setToDoTran(todo);
         present(form);
         if (c.trigger) apptest::rawExecute(c.trigger);
-        item(*form, "notes")->applyColumnValueAndRefreshDisplayValue(
-            c.trigger ? ns::Value("Call Mrs Georgiou; the coat is in") : ns::Value(), true);
-        item(*form, Editor::kTimeColumn)->applyColumnValueAndRefreshDisplayValue(ns::Value(at("2000-01-01 16:35:00")),
-                                                                                 true);
+        item(*form, "notes")
+            ->applyColumnValueAndRefreshDisplayValue(
+                c.trigger ? ns::Value("Call Mrs Georgiou; the coat is in") : ns::Value(), true);
+        item(*form, Editor::kTimeColumn)
+            ->applyColumnValueAndRefreshDisplayValue(ns::Value(at("2000-01-01 16:35:00")), true);
         EXPECT_EQ(form->updateEditModels(), c.result);
         if (c.trigger) apptest::rawExecute("DROP TRIGGER refuse");
         settle();

@@ -179,7 +179,8 @@ TEST_F(AgendaToDoRowTest, TheMarkTellsThePageOutsideTheSummaryOnly) {
         auto row = std::dynamic_pointer_cast<Row>(page->table->cellForRowAtIndexPath(ns::IndexPath::forRow(0, 0)));
         ASSERT_TRUE(row);
         auto mark = row->completedButton();
-        ui::EventInjector::tap(*screens.window, mark->convertPointToView(mark->bounds().center(), screens.window.get()));
+        ui::EventInjector::tap(*screens.window,
+                               mark->convertPointToView(mark->bounds().center(), screens.window.get()));
         settle();
         EXPECT_EQ(page->tapped.size(), summary ? 0u : 1u);
         // Gone from the row for good (the row holds its views only while they are in it).

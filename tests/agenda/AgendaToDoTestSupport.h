@@ -80,10 +80,8 @@ protected:
             "INSERT INTO todo_categ (code, descr, active, rgb) VALUES ('CALL', 'Calls to make', 1, '46|139|87'), "
             "('ORDER', 'Orders to place', 1, 'tintDefaultColor'), ('OLD', 'Old tasks', 0, '120|120|120')");
         NEBOrmClass::uncacheAllModelsDictionary();
-        m_observer =
-            ns::NotificationCenter::defaultCenter().addObserver(kSaved, nullptr, [this](const ns::Notification& n) {
-                posted.push_back(n.object);
-            });
+        m_observer = ns::NotificationCenter::defaultCenter().addObserver(
+            kSaved, nullptr, [this](const ns::Notification& n) { posted.push_back(n.object); });
     }
     void TearDown() override {
         ns::NotificationCenter::defaultCenter().removeObserver(m_observer);

@@ -92,9 +92,8 @@ protected:
     static std::set<long long> shiftsOn(int offset) {
         const ns::Date day = UserAgendaMethods::dayKeyForDate(ns::Date::now()).addingTimeInterval(offset * kDay);
         std::set<long long> out;
-        for (const auto& shift :
-             AttendanceShift::fetchAttendanceShiftsFromDate(day, DemoShifts::kStore, "").value_or(
-                 AttendanceShift::Shifts{}))
+        for (const auto& shift : AttendanceShift::fetchAttendanceShiftsFromDate(day, DemoShifts::kStore, "")
+                                     .value_or(AttendanceShift::Shifts{}))
             if (shift->pda() == Value(DemoShifts::kDevice)) out.insert(shift->codeid().integerValue());
         return out;
     }
@@ -129,8 +128,7 @@ TEST_F(DemoToDoShiftsEndToEndTest, TheStoresDeviceGetsTheToDosAndShiftsAroundTod
     auto waiting = AttendanceShift::initWithCodeid(7212, DemoShifts::kDevice);
     ASSERT_TRUE(waiting);
     EXPECT_EQ(waiting->approvalstatus(), Value(DemoShifts::kWaiting));
-    EXPECT_EQ(AttendanceShift::initWithCodeid(7221, DemoShifts::kDevice)->approvalstatus(),
-              Value(DemoShifts::kLocked));
+    EXPECT_EQ(AttendanceShift::initWithCodeid(7221, DemoShifts::kDevice)->approvalstatus(), Value(DemoShifts::kLocked));
     EXPECT_EQ(AttendanceShift::initWithCodeid(7223, DemoShifts::kDevice)->notes(),
               Value("Covers Maria's shift; the keys are at the \"front\" desk"));
     auto working = AttendanceShiftCategory::cachedAttendanceShiftCategory(0);
@@ -141,11 +139,10 @@ TEST_F(DemoToDoShiftsEndToEndTest, TheStoresDeviceGetsTheToDosAndShiftsAroundTod
 TEST_F(DemoToDoShiftsEndToEndTest, ADeviceSetUpBeforeThemGetsThemWithItsNextFetch) {
     // An earlier run's service, whose demo content had no to-dos and shifts, and its device set up then.
     startService();
-    for (const char* sql :
-         {"DELETE FROM todo_tran", "DELETE FROM todo_categ", "DELETE FROM todo_categ_lang_descr",
-          "DELETE FROM attendance_shift", "DELETE FROM attendance_shift_category",
-          "DELETE FROM attendance_shift_category_lang_descr",
-          "DELETE FROM server_module WHERE tbname LIKE 'todo%' OR tbname LIKE 'attendance_shift%'"})
+    for (const char* sql : {"DELETE FROM todo_tran", "DELETE FROM todo_categ", "DELETE FROM todo_categ_lang_descr",
+                            "DELETE FROM attendance_shift", "DELETE FROM attendance_shift_category",
+                            "DELETE FROM attendance_shift_category_lang_descr",
+                            "DELETE FROM server_module WHERE tbname LIKE 'todo%' OR tbname LIKE 'attendance_shift%'"})
         executeCentral(*central, sql);
     setUpStore();
     pass();

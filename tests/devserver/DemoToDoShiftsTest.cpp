@@ -74,9 +74,9 @@ TEST_F(DemoToDoShiftsTest, TheSecondStoresDevicesGetBothUsersToDosAndTheirCatego
     // The note with a quote and a semicolon, as written and as the devices' statement carries it.
     EXPECT_EQ(text("SELECT notes FROM todo_tran WHERE map = 7101"),
               "Call Maria about the \"Navy\" coat; she's a size 38");
-    EXPECT_EQ(
-        statementsOf("log_agenda", "ST02", "todo_tran", "'Call Maria about the \"Navy\" coat; she''s a size 38'").size(),
-        1u);
+    EXPECT_EQ(statementsOf("log_agenda", "ST02", "todo_tran", "'Call Maria about the \"Navy\" coat; she''s a size 38'")
+                  .size(),
+              1u);
 }
 
 TEST_F(DemoToDoShiftsTest, TheSecondStoresDevicesGetTheUsersShiftsAndTheirCategories) {
@@ -90,8 +90,8 @@ TEST_F(DemoToDoShiftsTest, TheSecondStoresDevicesGetTheUsersShiftsAndTheirCatego
         const char* sql;
         long long expected;
     } cases[] = {
-        {"the accepted series", "SELECT count(*) FROM attendance_shift WHERE repeater_map = 7201 AND approvalstatus = 1",
-         3},
+        {"the accepted series",
+         "SELECT count(*) FROM attendance_shift WHERE repeater_map = 7201 AND approvalstatus = 1", 3},
         {"the waiting series", "SELECT count(*) FROM attendance_shift WHERE repeater_map = 7211 AND approvalstatus = 0",
          3},
         {"series of one user and category each",
@@ -125,9 +125,9 @@ TEST_F(DemoToDoShiftsTest, TheDaysMoveAroundTheDayGivenKeepingDistancesAndTimesA
     ASSERT_EQ(firstToDo(), "2026-01-05 11:00:00");
     const struct {
         const char* day;
-        const char* toDo;     // the first to-do's due date afterwards
-        const char* first;    // the first shift afterwards
-        const char* dayOff;   // the day off, four days on
+        const char* toDo;    // the first to-do's due date afterwards
+        const char* first;   // the first shift afterwards
+        const char* dayOff;  // the day off, four days on
         bool changes;
     } cases[] = {
         {"2026-03-10", "2026-03-10 11:00:00", "2026-03-10 09:00:00 2026-03-10 17:00:00",
@@ -158,11 +158,10 @@ TEST_F(DemoToDoShiftsTest, TheDaysMoveAroundTheDayGivenKeepingDistancesAndTimesA
 
 TEST_F(DemoToDoShiftsTest, ACentralDatabaseOfAnEarlierRunGetsThemAsChanges) {
     // As an earlier run left it: the demo content without to-dos and shifts, nor their modules.
-    for (const char* sql :
-         {"DELETE FROM todo_tran", "DELETE FROM todo_categ", "DELETE FROM todo_categ_lang_descr",
-          "DELETE FROM attendance_shift", "DELETE FROM attendance_shift_category",
-          "DELETE FROM attendance_shift_category_lang_descr",
-          "DELETE FROM server_module WHERE tbname LIKE 'todo%' OR tbname LIKE 'attendance_shift%'"})
+    for (const char* sql : {"DELETE FROM todo_tran", "DELETE FROM todo_categ", "DELETE FROM todo_categ_lang_descr",
+                            "DELETE FROM attendance_shift", "DELETE FROM attendance_shift_category",
+                            "DELETE FROM attendance_shift_category_lang_descr",
+                            "DELETE FROM server_module WHERE tbname LIKE 'todo%' OR tbname LIKE 'attendance_shift%'"})
         database->query(sql);
     devserver::ChangeLog::createTriggers(*database);
     DemoToDos::placeAround(*database, "2026-03-10");

@@ -20,7 +20,8 @@ using demo::kContentUpdated;
 using demo::Rows;
 
 // The day the content is written around, before the service first moves it (the demo agenda's too).
-constexpr std::chrono::year_month_day kDaysWrittenAround{std::chrono::year{2026}, std::chrono::January, std::chrono::day{5}};
+constexpr std::chrono::year_month_day kDaysWrittenAround{std::chrono::year{2026}, std::chrono::January,
+                                                         std::chrono::day{5}};
 constexpr const char* kToDoClub = "CL01";
 // The module the devices fetch the to-dos and their categories with.
 constexpr const char* kToDoModule = "log_agenda";

@@ -47,8 +47,7 @@ const ns::Class& AgendaToDoEditViewController::staticClass() {
 const ns::Class& AgendaToDoEditViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kAgendaToDoEditViewControllerRegistered =
-    AgendaToDoEditViewController::staticClass();
+[[maybe_unused]] const ns::Class& kAgendaToDoEditViewControllerRegistered = AgendaToDoEditViewController::staticClass();
 }  // namespace
 
 // ---- Properties ----
@@ -160,7 +159,8 @@ void AgendaToDoEditViewController::buildEditViewController() {
     category->setIsDisplayOnly(categories.size() < 2);
     addCellItem(category, 0);
 
-    const std::vector<std::shared_ptr<Club>> clubs = Club::fetchIuserClubsList().value_or(std::vector<std::shared_ptr<Club>>{});
+    const std::vector<std::shared_ptr<Club>> clubs =
+        Club::fetchIuserClubsList().value_or(std::vector<std::shared_ptr<Club>>{});
     if (clubs.size() == 1 && clubs.front() && todo->isNew()) todo->setClub(clubs.front()->code());
     auto club = row("club", "labelClub", "clubImageView", te::kClubImageGroup, todo);
     club->setIsRequiredField(true);
@@ -168,8 +168,8 @@ void AgendaToDoEditViewController::buildEditViewController() {
     if (!clubCode.empty() && clubs.size() < 2) {
         club->setIsDisplayOnly(true);
         const bool single = clubs.size() == 1 && clubs.front() && textOf(clubs.front()->code()) == clubCode;
-        club->applyDisplayValue(
-            EditDisplayValue(single ? Club::getDescrForClub(clubs.front().get()) : Club::getDescrForClubCode(clubCode)));
+        club->applyDisplayValue(EditDisplayValue(single ? Club::getDescrForClub(clubs.front().get())
+                                                        : Club::getDescrForClubCode(clubCode)));
     } else {
         club->applyListArray(te::valuesOf(clubs), &Club::staticOrmClass());
     }
@@ -210,9 +210,8 @@ void AgendaToDoEditViewController::editDelegateValueDidApplyValue(ns::Object* se
     const std::shared_ptr<ToDoTran> todo = toDoTran();
     std::optional<ns::Date> moment;
     if (column == kTimeColumn) {
-        const std::optional<ns::Date> day = todo->eventdate().isDate()
-                                                ? std::optional<ns::Date>(todo->eventdate().dateValue())
-                                                : std::nullopt;
+        const std::optional<ns::Date> day =
+            todo->eventdate().isDate() ? std::optional<ns::Date>(todo->eventdate().dateValue()) : std::nullopt;
         moment = DateTimeMethods::getDateTimeMinutesForDate(
             day, value.isDate() ? std::optional<ns::Date>(value.dateValue()) : std::nullopt);
         if (!moment) return;
@@ -224,7 +223,8 @@ void AgendaToDoEditViewController::editDelegateValueDidApplyValue(ns::Object* se
         moment = value.dateValue();
     }
     if (auto reminder = getItemForColumn(kReminderColumn)) {
-        if (auto reminders = std::dynamic_pointer_cast<NotificationsViewController>(reminder->customListViewController())) {
+        if (auto reminders =
+                std::dynamic_pointer_cast<NotificationsViewController>(reminder->customListViewController())) {
             reminders->setCurrentDate(moment);
             reminder->applyDisplayValue(EditDisplayValue::fromValue(reminders->displayValue()), true);
         }

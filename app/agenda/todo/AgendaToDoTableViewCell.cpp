@@ -13,13 +13,13 @@
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVView.h"
-#include "ns/Strings.h"
 #include "agenda/engine/CalendarTableViewItem.h"
+#include "ns/Strings.h"
 #include "records/Iuser.h"
 #include "records/RecordValues.h"
 #include "records/ToDoTran.h"
-#include "ui/LayoutAnchor.h"
 #include "ui/Layer.h"
+#include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/Nib.h"
 
@@ -94,7 +94,8 @@ struct AgendaToDoTableViewCellNib {
             categ->topAnchor().constraintEqualToAnchor(main->topAnchor()),
             main->bottomAnchor().constraintEqualToAnchor(categ->bottomAnchor()),
             categ->widthAnchor().constraintEqualToConstant(tr::kCategWidth),
-            status->leadingAnchor().constraintEqualToAnchor(categ->trailingAnchor(), tr::kSideMargin - tr::kCategWidth + 4),
+            status->leadingAnchor().constraintEqualToAnchor(categ->trailingAnchor(),
+                                                            tr::kSideMargin - tr::kCategWidth + 4),
             status->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             statusWidth,
             status->heightAnchor().constraintEqualToAnchor(status->widthAnchor()),
@@ -202,9 +203,8 @@ void AgendaToDoTableViewCell::applySkin() {
         status->applyThemeBackgroundColorName(tr::kOpenBackgroundColor, static_cast<std::int64_t>(kStateOpen));
         status->applyThemeBorderColorName(tr::kCompletedBorderColor, completed);
         status->applyThemeBackgroundColorName(tr::kCompletedBackgroundColor, completed);
-        status->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(tr::kCompletedImage, kImageGroupGlobal,
-                                                                            completed, tr::kCompletedTickColor,
-                                                                            kColorCategoryBack);
+        status->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
+            tr::kCompletedImage, kImageGroupGlobal, completed, tr::kCompletedTickColor, kColorCategoryBack);
         // The circle with its ring, once the ring's colours are known.
         UIViewTheme::applyLayerTheme(status, tr::kStatusLayerTheme);
         status->layer()->setBorderWidth(1);
