@@ -157,6 +157,16 @@ TEST_F(AgendaToDoEditTest, ANewTimeKeepsTheDayAndTheRemindersFollowTheDueTime) {
     EXPECT_EQ(pending.minutes["1h"], ns::Value(60));
     ASSERT_TRUE(pending.eventDate);
     EXPECT_EQ(*pending.eventDate, at("2026-03-13 16:35:00"));
+
+    // The page completes the to-do and takes its reminders away: its notification brings none back.
+    bool cancelled = false;
+    LNM::cancelLocalNotificationForNotificationId(todo->map().integerValue(), LNM::kKindToDo,
+                                                  [&] { cancelled = true; });
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return cancelled; }, 10));
+    ZOVViewController::sendUpdateNotification(kSaved, todo, nullptr);
+    settle();
+    const LNM::ExistingReminders after = pendingFor(todo->map().integerValue());
+    EXPECT_TRUE(!after.minutes.isDictionary() || after.minutes.dictionary().empty());
 }
 
 TEST_F(AgendaToDoEditTest, TheReminderScreenIsTheSameOnPhones) {

@@ -231,3 +231,8 @@ void AgendaToDoEditViewController::editDelegateValueDidApplyValue(ns::Object* se
         reminder->enable(moment.has_value());
     }
 }
+
+void AgendaToDoEditViewController::didEndUpdateModelsArray(const std::vector<ModelPtr>& models) {
+    EditTableViewController::didEndUpdateModelsArray(models);
+    if (auto reminders = reminderViewController()) reminders->unRegisterNotification(kUpdateNotificationName);
+}

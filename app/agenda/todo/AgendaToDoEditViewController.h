@@ -77,6 +77,9 @@ public:
     void editDelegateValueDidApplyValue(ns::Object* sender, const ns::Value& value, const ns::Value& displayValue,
                                         const std::string& column, const std::shared_ptr<ns::Object>& model,
                                         const ItemPtr& item) override;
+    // The base's (the notification, on which the reminder screen schedules), then the reminder screen stops
+    // listening: a later notification of the same to-do (the page completing it) must not bring its reminders back.
+    void didEndUpdateModelsArray(const std::vector<ModelPtr>& models) override;
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
