@@ -461,12 +461,12 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_item", "item_batch_number"},
     {"log_master_store", "item_balance_sales"},
     {"log_update_store", "item_balance_sales"},
-    // The stores' own price lists: the module the price list refreshes (DemoPriceLists).
-    {"log_other", "item_pricelist_collection"},
     // The users' planned shifts and their categories (DemoShifts).
     {"log_other", "attendance_shift"},
     {"log_other", "attendance_shift_category"},
     {"log_other", "attendance_shift_category_lang_descr"},
+    // The stores' own price lists: the module the price list refreshes (DemoPriceLists).
+    {"log_other", "item_pricelist_collection"},
     // The head office's notifications: every device receives them (DemoNotifications).
     {"log_notif", "notification"},
 };
