@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+// The search fixture draws labels: their class is complete whichever files share this one's batch.
+#include "ZOVClasses/ZOVLabel.h"
 #include "CustomerSearchTestSupport.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "agenda/activity/CustomerActivityEditViewController.h"

@@ -21,6 +21,8 @@
 #include "DemoPriceLists.h"
 #include "DemoPurchases.h"
 #include "DemoRows.h"
+#include "DemoShifts.h"
+#include "DemoToDos.h"
 #include "DeviceRefreshProcedures.h"
 #include "VersionScripts.h"
 #include "ns/Value.h"
@@ -350,6 +352,10 @@ constexpr std::array<const char*, 3> kSizes{"S", "M", "L"};
 // The modules a device fetches the tables from.
 const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_agenda", "agd"},
+    // The second store's to-dos and their categories (DemoToDos).
+    {"log_agenda", "todo_categ"},
+    {"log_agenda", "todo_categ_lang_descr"},
+    {"log_agenda", "todo_tran"},
     {"log_at", "at"},
     {"log_customer", "club_customer"},
     {"log_customer", "customer"},
@@ -455,6 +461,10 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_item", "item_batch_number"},
     {"log_master_store", "item_balance_sales"},
     {"log_update_store", "item_balance_sales"},
+    // The users' planned shifts and their categories (DemoShifts).
+    {"log_other", "attendance_shift"},
+    {"log_other", "attendance_shift_category"},
+    {"log_other", "attendance_shift_category_lang_descr"},
     // The stores' own price lists: the module the price list refreshes (DemoPriceLists).
     {"log_other", "item_pricelist_collection"},
     // The head office's notifications: every device receives them (DemoNotifications).
@@ -802,6 +812,8 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         DemoDocuments::add(database);
         DemoActivities::add(database);
         DemoAgenda::add(database);
+        DemoToDos::add(database);
+        DemoShifts::add(database);
         DemoConsent::add(database);
         DemoLoyalty::add(database);
         DemoPriceLists::add(database);

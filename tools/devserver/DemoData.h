@@ -14,8 +14,9 @@
 // cards, points and group colours (a third of them in both clubs; enough that a search as wide as "example"
 // brings the service's too-many answer), customers of the online shop (no initial store: devices do not receive
 // them until a search downloads one), a few hundred items with categories, brands, price lists and stock, document types, and names
-// in Latin and Greek letters; the customers' activities and the second store's agenda (DemoActivities, DemoAgenda), the
-// only content besides the birthday whose days the service moves, around the day it starts.
+// in Latin and Greek letters; the customers' activities and the second store's agenda, to-dos and shifts
+// (DemoActivities, DemoAgenda, DemoToDos, DemoShifts), the only content besides the birthday whose days the service
+// moves, around the day it starts.
 //
 // Each table it fills is also put into the synchronisation modules a device initialises from (server_module), so
 // that the device's initialisation procedure answers its rows: reference data under "log_master", items and prices

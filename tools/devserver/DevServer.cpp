@@ -16,6 +16,8 @@
 #include "CentralDatabase.h"
 #include "ChangeLog.h"
 #include "DemoAgenda.h"
+#include "DemoShifts.h"
+#include "DemoToDos.h"
 #include "DemoNotifications.h"
 #include "DemoPages.h"
 #include "ExecuteService.h"
@@ -555,6 +557,17 @@ int DevServer::start(int port, ns::Error* error) {
             DemoAgenda::placeAround(*d.database, localToday());
         } catch (const std::exception&) {
             // No agenda tables in this central database.
+        }
+        // The second store's to-dos and shifts likewise.
+        try {
+            DemoToDos::placeAround(*d.database, localToday());
+        } catch (const std::exception&) {
+            // No to-do tables in this central database.
+        }
+        try {
+            DemoShifts::placeAround(*d.database, localToday());
+        } catch (const std::exception&) {
+            // No shift tables in this central database.
         }
     }
     {
