@@ -18,6 +18,7 @@
 #include "ns/Format.h"
 #include "ns/PropertyList.h"
 #include "ns/Strings.h"
+#include "ns/TimeZone.h"
 #include "orm/AppDBConnection.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBException.h"
@@ -1297,7 +1298,7 @@ private:
     }
 
     static constexpr std::size_t kInPlace = 40;
-    std::array<const ns::Value*, kInPlace> m_inPlace{};
+    std::array<const ns::Value*, kInPlace> m_inPlace;  // the first m_size are set
     std::size_t m_size{0};
     bool m_spilled{false};
     std::vector<const ns::Value*> m_more;
@@ -1536,8 +1537,9 @@ struct BoundStatement {
     const SavePlan* plan{nullptr};  // a kept plan (see SavePlans)
     ns::Array bindings;
     // Set: the values to bind are those `views` points to, in order: the record's own fields where they bind as
-    // they stand, values that live as long as the program, else the forms kept in `bindings` (reserved
-    // beforehand, so never moved while it fills) or in the bindings of the statement written just before.
+    // they stand, values that live as long as the program, the thread's text of log_date (see LogDateText: the
+    // statement runs before the thread makes another), else the forms kept in `bindings` (reserved beforehand, so
+    // never moved while it fills) or in the bindings of the statement written just before.
     bool viewed{false};
     ValueViews views;
 };
@@ -1565,15 +1567,40 @@ struct LogInsertLayout {
     const NEBOrmClass* record{nullptr};
     const NEBOrmClass* log{nullptr};
     // The formatter of log_date as the log class answers it: its own dictionary's (kept as long as the class), or
-    // the shared database date-time formatter, which is asked for at every use (so that it takes the device's time
-    // zone as it is then).
+    // the shared database date-time formatter (see LogDateText).
     const ns::DateFormatter* logDateFormatter{nullptr};
     bool logDateFormatterShared{false};
 
-    const ns::DateFormatter* logDateWriter() const {
-        return logDateFormatterShared ? GlobalFormatters::dbDateTimeFormatter().get() : logDateFormatter;
-    }
 };
+
+// The text of log_date as the shared database date-time formatter writes it ("yyyy-MM-dd HH:mm:ss" in the device's
+// time zone), kept by each thread for the second it stands for: the log rows of a batch are stamped within a few
+// seconds, and the text of an instant depends on nothing but its second and the zone (whose offset changes on
+// whole seconds only). Kept with the zone it was written in, so that a change of the device's zone is written at
+// once; the shared formatter takes the device's zone whenever a text is written, as at every use of it.
+class LogDateText {
+public:
+    // The text stays until the thread's next call.
+    const ns::Value& textAt(ns::Date date) {
+        const double second = std::floor(date.timeIntervalSinceReferenceDate());
+        ns::TimeZone zone = ns::TimeZone::defaultTimeZone();
+        if (m_zone && second == m_second && *m_zone == zone) return m_text;
+        m_text = ns::Value(GlobalFormatters::dbDateTimeFormatter()->stringFromDate(date));
+        m_second = second;
+        m_zone = std::move(zone);
+        return m_text;
+    }
+
+private:
+    double m_second{0};
+    std::optional<ns::TimeZone> m_zone;  // none until the first text
+    ns::Value m_text;
+};
+
+LogDateText& logDateText() {
+    thread_local LogDateText text;
+    return text;
+}
 
 constexpr std::size_t kFixedLogCalls = 4;
 
@@ -1669,14 +1696,14 @@ private:
                                                            : value.doubleValue());
     }
     struct Entry {
-        std::size_t slot{0};
-        ns::Value::Type type{ns::Value::Type::Nil};
-        std::uint64_t source{0};
-        const ns::DateFormatter* formatter{nullptr};
-        const ns::Value* bound{nullptr};
+        std::size_t slot;
+        ns::Value::Type type;
+        std::uint64_t source;
+        const ns::DateFormatter* formatter;
+        const ns::Value* bound;
     };
     static constexpr std::size_t kCapacity = 16;
-    std::array<Entry, kCapacity> m_entries{};
+    std::array<Entry, kCapacity> m_entries;  // the first m_count are set
     std::size_t m_count{0};
 };
 
@@ -1710,8 +1737,12 @@ std::optional<BoundStatement> keptLogInsert(const NEBOrmModel& model, const LogI
     statement.views.push_back(&logZero());
     statement.views.push_back(&logZero());
     statement.views.push_back(&logInsertAction());
-    statement.bindings.push_back(StatementValues::boundValue(ns::Value(ns::Date::now()), layout.logDateWriter()));
-    statement.views.push_back(&statement.bindings.back());
+    if (layout.logDateFormatterShared) {
+        statement.views.push_back(&logDateText().textAt(ns::Date::now()));
+    } else {
+        statement.bindings.push_back(StatementValues::boundValue(ns::Value(ns::Date::now()), layout.logDateFormatter));
+        statement.views.push_back(&statement.bindings.back());
+    }
     for (std::size_t k = 0; k < layout.columns.size(); ++k) {
         const LogInsertLayout::Column& column = layout.columns[k];
         const ns::Value& value = slotValueOr(model, column.slot);
@@ -2004,10 +2035,31 @@ std::optional<BoundStatement> boundLogRow(const NEBOrmModel& record, const char*
     return logRow;
 }
 
+// The record a batch is saving on this thread. The batch keeps the state of each of its records before it begins
+// and gives every one back on any failure, so that the record's own save need not keep it again (an override that
+// caught its record's failure and went on would find the state as the failure left it: none does). Taken by that
+// record's next save (a save of another record meanwhile, or a second save of the same one, keeps its own).
+const NEBOrmModel*& recordKeptByBatch() {
+    thread_local const NEBOrmModel* kept = nullptr;
+    return kept;
+}
+
+// Marks the record as kept by its batch for the duration of the batch's call of its save.
+class KeptByBatch {
+public:
+    explicit KeptByBatch(const NEBOrmModel* record) { recordKeptByBatch() = record; }
+    KeptByBatch(const KeptByBatch&) = delete;
+    KeptByBatch& operator=(const KeptByBatch&) = delete;
+    ~KeptByBatch() { recordKeptByBatch() = nullptr; }
+};
+
 }  // namespace
 
 void NEBOrmModel::saveOnConnection(NEBDbConnection* connection, bool addToLog) {
     const NEBOrmClass& cls = *m_class;
+    const NEBOrmModel*& batchRecord = recordKeptByBatch();
+    const bool keptByBatch = batchRecord == this;
+    if (keptByBatch) batchRecord = nullptr;
     if (!cls.isSaveable()) throw NEBOrmException(kSaveNotSaveable);
     if (auto d = delegate()) d->modelWillBeginSavingRecord(*this);
     if (cls.primaryKey().empty()) throw NEBOrmException(kSaveNoKey);
@@ -2024,7 +2076,7 @@ void NEBOrmModel::saveOnConnection(NEBDbConnection* connection, bool addToLog) {
             throw NEBOrmException(ns::format(kSaveTextWithNul, columns[i]));
     }
 
-    State before = captureState();
+    State before = keptByBatch ? State() : captureState();
     bool committed = false;
     try {
         writeOnConnection(connection, committed, [&](NEBDbConnection& c) {
@@ -2046,7 +2098,8 @@ void NEBOrmModel::saveOnConnection(NEBDbConnection* connection, bool addToLog) {
                 insertRow(c, addToLog, keyText);
         });
     } catch (...) {
-        if (!committed) restoreState(before);  // what was committed stays, as the record says
+        // What was committed stays, as the record says; a batch gives its records back their states itself.
+        if (!committed && !keptByBatch) restoreState(before);
         throw;
     }
     if (auto d = delegate()) d->modelDidFinishSavingRecord(*this);
@@ -2290,10 +2343,12 @@ void NEBOrmModel::updateModelsArray(const std::vector<std::shared_ptr<NEBOrmMode
         inTransaction = true;
         for (const std::shared_ptr<NEBOrmModel>& model : models) {
             if (!model) throw NEBOrmException(kNullModel);
-            if (forDelete)
+            if (forDelete) {
                 model->deleteOnConnection(connection);
-            else
+            } else {
+                KeptByBatch kept(model.get());
                 model->saveOnConnection(connection);
+            }
         }
         connection->commitTransaction();
         inTransaction = false;
