@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "Categories/NSDateAdditions.h"
@@ -2035,6 +2036,25 @@ std::optional<BoundStatement> boundLogRow(const NEBOrmModel& record, const char*
     return logRow;
 }
 
+// Whether the text holds ASCII characters only and no NUL: well-formed UTF-8 that SQL literals keep whole. Read
+// eight bytes at a time (the texts of a record are mostly short).
+bool isAsciiWithoutNul(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        // A byte of 0x80 or more, or a zero byte (which the subtraction turns to 0xFF where no high bit was set).
+        if ((word & kHighBits) != 0 || ((word - kLowBits) & ~word & kHighBits) != 0) return false;
+    }
+    for (; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == 0 || byte >= 0x80) return false;
+    }
+    return true;
+}
+
 // The record a batch is saving on this thread. The batch keeps the state of each of its records before it begins
 // and gives every one back on any failure, so that the record's own save need not keep it again (an override that
 // caught its record's failure and went on would find the state as the failure left it: none does). Taken by that
@@ -2071,9 +2091,10 @@ void NEBOrmModel::saveOnConnection(NEBDbConnection* connection, bool addToLog) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const ns::Value& value = m_values[slots[i]];
         if (!value.isString()) continue;
-        if (!ns::isWellFormedUtf8(value.string())) throw NEBOrmException(ns::format(kSaveMalformedText, columns[i]));
-        if (value.string().find('\0') != std::string::npos)
-            throw NEBOrmException(ns::format(kSaveTextWithNul, columns[i]));
+        const std::string& text = value.string();
+        if (isAsciiWithoutNul(text)) continue;  // the common case: sound on both counts
+        if (!ns::isWellFormedUtf8(text)) throw NEBOrmException(ns::format(kSaveMalformedText, columns[i]));
+        if (text.find('\0') != std::string::npos) throw NEBOrmException(ns::format(kSaveTextWithNul, columns[i]));
     }
 
     State before = keptByBatch ? State() : captureState();

@@ -649,6 +649,47 @@ TEST_F(NEBOrmSaveTest, ABatchIsOneTransactionAndAFailureRestoresTheRecords) {
     EXPECT_EQ(rawCount("shop WHERE code = 'B4'"), 1);
 }
 
+TEST_F(NEBOrmSaveTest, LongTextIsCheckedWhereverItsFaultLies) {
+    // Text is read in runs of bytes: a fault at the start, at a run's edge or in the last bytes is found alike,
+    // and sound text beyond ASCII is saved as it stands.
+    const std::string sound = "Thessaloniki Centre, block 12";  // 29 bytes
+    struct Case {
+        const char* name;
+        std::size_t at;  // where the fault goes; npos: none
+        char fault;
+        const char* reason;
+    };
+    const char* nul = "Failed to save record because column 'city' holds text with a NUL character.";
+    const char* malformed = "Failed to save record because column 'city' holds text that is not valid UTF-8.";
+    const Case cases[] = {
+        {"sound", std::string::npos, 0, ""},
+        {"NUL first", 0, '\0', nul},
+        {"NUL at the end of the first run", 7, '\0', nul},
+        {"NUL at the start of the second run", 8, '\0', nul},
+        {"NUL in the last bytes", 27, '\0', nul},
+        {"a stray continuation byte first", 0, '\x80', malformed},
+        {"a stray byte in a run", 12, '\xFF', malformed},
+        {"a stray byte in the last bytes", 28, '\xC3', malformed},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string city = sound;
+        if (c.at != std::string::npos) city[c.at] = c.fault;
+        auto shop = std::make_shared<Shop>();
+        const std::string code = "T" + std::to_string(++number);
+        shop->setCode(code);
+        shop->setCity(city);
+        EXPECT_EQ(reasonOf([&] { shop->saveOnConnection(nullptr); }), c.reason);
+        EXPECT_EQ(rawCount("shop WHERE code = '" + code + "'"), *c.reason ? 0 : 1);
+    }
+    auto greek = std::make_shared<Shop>();
+    greek->setCode("G");
+    greek->setCity("\xCE\x98\xCE\xB5\xCF\x83\xCF\x83\xCE\xB1\xCE\xBB\xCE\xBF\xCE\xBD\xCE\xAF\xCE\xBA\xCE\xB7");
+    greek->saveOnConnection(nullptr);
+    EXPECT_EQ(rawRows("SELECT city FROM shop WHERE code = 'G'").at(0).at("city"), greek->city().string());
+}
+
 TEST_F(NEBOrmSaveTest, StampsSetTheSessionColumnsTheClassHas) {
     auto shop = std::make_shared<Shop>();
     shop->prepareInsert();
