@@ -1275,6 +1275,22 @@ void giveBackBindings(ns::Array&& bindings) {
 // statements of most classes need no allocation for them.
 class ValueViews {
 public:
+    ValueViews() = default;
+    // Copies only the pointers that are set.
+    ValueViews(ValueViews&& other) noexcept
+        : m_size(other.m_size), m_spilled(other.m_spilled), m_more(std::move(other.m_more)) {
+        if (!m_spilled) std::copy_n(other.m_inPlace.begin(), m_size, m_inPlace.begin());
+    }
+    ValueViews& operator=(ValueViews&& other) noexcept {
+        m_size = other.m_size;
+        m_spilled = other.m_spilled;
+        m_more = std::move(other.m_more);
+        if (!m_spilled) std::copy_n(other.m_inPlace.begin(), m_size, m_inPlace.begin());
+        return *this;
+    }
+    ValueViews(const ValueViews&) = delete;
+    ValueViews& operator=(const ValueViews&) = delete;
+
     void push_back(const ns::Value* value) {
         if (!m_spilled && m_size < kInPlace) {
             m_inPlace[m_size++] = value;
@@ -1672,10 +1688,16 @@ const LogInsertLayout& logInsertLayout(const NEBOrmClass& record, const NEBOrmCl
 // row is made and run); past kCapacity values, the rest are bound anew.
 class BoundValueMemo {
 public:
+    BoundValueMemo() = default;
+    BoundValueMemo(const BoundValueMemo&) = delete;
+    BoundValueMemo& operator=(const BoundValueMemo&) = delete;
+
     void keep(std::size_t slot, const ns::Value& value, const ns::DateFormatter* formatter, const ns::Value& bound) {
         if (m_count < kCapacity && (value.isDate() || value.type() == ns::Value::Type::Real))
             m_entries[m_count++] = Entry{slot, value.type(), sourceOf(value), formatter, &bound};
     }
+
+    void clear() { m_count = 0; }
 
     // The row's bound form of the value of the slot with the formatter; null when the memo has none.
     const ns::Value* find(int slot, const ns::Value& value, const ns::DateFormatter* formatter) const {
@@ -2252,7 +2274,7 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
         if (plannable)
             if (std::shared_ptr<const SavePlan> made = planOf(values, builtText, callColumns))
                 savePlans().keep(planKey, std::move(made));
-        memo = BoundValueMemo();  // it pointed to the values gathered for a plan, given up with them here
+        memo.clear();  // it pointed to the values gathered for a plan, given up with them here
         giveBackBindings(std::move(bindings));
         bindings = values.takeBindings();
     }
