@@ -1574,7 +1574,7 @@ inline const ns::Value& slotValueOr(const NEBOrmModel& record, int slot) {
 // The calls of the change-log row of a new record after its four fixed ones (log_transfer, log_transfer2,
 // log_action, log_date), as logInsertStatement makes them for the record class: the required columns and the key
 // (without a formatter), then the log's other columns in order (each with its formatter). Built once per class,
-// with what else the row takes from the classes (its log class and the formatter of log_date).
+// with the formatter of its log_date.
 struct LogInsertLayout {
     struct Column {
         int slot{-1};  // the record's slot the value is read from; -1: none (nil)
@@ -1582,12 +1582,10 @@ struct LogInsertLayout {
     };
     std::vector<Column> columns;
     const NEBOrmClass* record{nullptr};
-    const NEBOrmClass* log{nullptr};
     // The formatter of log_date as the log class answers it: its own dictionary's (kept as long as the class), or
     // the shared database date-time formatter (see LogDateText).
     const ns::DateFormatter* logDateFormatter{nullptr};
     bool logDateFormatterShared{false};
-
 };
 
 // The text of log_date as the shared database date-time formatter writes it ("yyyy-MM-dd HH:mm:ss" in the device's
@@ -1657,7 +1655,6 @@ const LogInsertLayout& logInsertLayout(const NEBOrmClass& record, const NEBOrmCl
     if (!found) {
         auto layout = std::make_shared<LogInsertLayout>();
         layout->record = &record;
-        layout->log = &log;
         const NEBDateFormatterDictionary& dictionary = log.dateFormatterDictionary();
         auto logDate = dictionary.find(std::string_view("log_date"));
         layout->logDateFormatterShared = logDate == dictionary.end() || !logDate->second;
@@ -2009,8 +2006,7 @@ BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& rec
             for (std::size_t k = 0; k < plan->boundCalls.size(); ++k) {
                 const ns::Value& value = slotValueOr(record, plan->slots[k]);
                 if (bindsAsAnotherValue(value)) {
-                    if (statement.bindings.capacity() == 0)
-                        statement.bindings = takeBindings(plan->boundCalls.size());
+                    if (statement.bindings.capacity() == 0) statement.bindings = takeBindings(plan->boundCalls.size());
                     statement.bindings.push_back(StatementValues::boundValue(value, plan->formatters[k]));
                     statement.views.push_back(&statement.bindings.back());
                 } else {
@@ -2286,9 +2282,7 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
         logRow->run(c);
         giveBackBindings(std::move(logRow->bindings));
     };
-    auto writeRow = [&] {
-        return plan ? c.execute(text, views.span()) : c.execute(text, bindings);
-    };
+    auto writeRow = [&] { return plan ? c.execute(text, views.span()) : c.execute(text, bindings); };
     std::int64_t rowId = 0;
     if (keyFromDatabase) {
         // The log row must carry the key the database assigns, so the row goes first.
