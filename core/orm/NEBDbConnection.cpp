@@ -255,6 +255,7 @@ public:
     ~GateLock() {
         if (m_lock.owns_lock()) m_lock.unlock();
         if (--t_gateDepth > 0) return;
+        if (t_deferredRecords.empty()) return;  // the common case: nothing failed
         std::vector<PendingRecord> records = std::move(t_deferredRecords);
         t_deferredRecords.clear();
         for (const PendingRecord& record : records) {
@@ -446,9 +447,11 @@ std::string bindValues(sqlite3* db, sqlite3_stmt* statement, const ValueList& bi
                 break;
             case ns::Value::Type::String: {
                 // Up to the first NUL character, as the literal of the string is written.
-                std::string_view text = value.string();
-                text = text.substr(0, text.find('\0'));
-                rc = sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+                const std::string& text = value.string();
+                const void* nul = std::memchr(text.data(), '\0', text.size());
+                const std::size_t length =
+                    nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()) : text.size();
+                rc = sqlite3_bind_text(statement, index, text.data(), static_cast<int>(length), SQLITE_STATIC);
                 break;
             }
             case ns::Value::Type::Data: {

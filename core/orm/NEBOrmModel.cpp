@@ -1,9 +1,11 @@
 #include "orm/NEBOrmModel.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "Categories/NSDateAdditions.h"
@@ -17,6 +19,7 @@
 #include "ns/Format.h"
 #include "ns/PropertyList.h"
 #include "ns/Strings.h"
+#include "ns/TimeZone.h"
 #include "orm/AppDBConnection.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBException.h"
@@ -1107,6 +1110,8 @@ private:
     // others ("2.5", "1e+15") as reals; an integer and a real are stored and compared differently in a column of
     // text affinity ("3" against "3.0"), so the real is bound as the kind its literal would have been.
     static ns::Value boundReal(double value) {
+        // A value with a fraction has no literal of digits alone (that would read back as a whole number).
+        if (std::trunc(value) != value) return ns::Value(value);
         // The literal is the shortest text that reads back as the value (as the value's description writes it).
         char literal[64];
         const auto written = std::to_chars(literal, literal + sizeof literal, value);
@@ -1182,12 +1187,14 @@ struct SavePlan {
 // Past kMaxSavePlans no more plans are kept (the saves then go the builders' way). Thread-safe.
 constexpr std::size_t kMaxSavePlans = 4096;
 
+// A kept plan is never changed, replaced or forgotten (the first one kept for a key stays, and the map is never
+// destroyed), so a plan found may be used by its address for the rest of the run, on any thread.
 class SavePlans {
 public:
-    std::shared_ptr<const SavePlan> find(const PlanKey& key) {
+    const SavePlan* find(const PlanKey& key) {
         std::lock_guard lock(m_mutex);
         auto found = m_plans.find(key);
-        return found == m_plans.end() ? nullptr : found->second;
+        return found == m_plans.end() ? nullptr : found->second.get();
     }
     void keep(const PlanKey& key, std::shared_ptr<const SavePlan> plan) {
         std::lock_guard lock(m_mutex);
@@ -1204,8 +1211,38 @@ SavePlans& savePlans() {
     return *plans;
 }
 
-// The plan of a statement just built the builders' way, when its shape tells its text: the calls whose values it
-// bound, in order.
+// The plans this thread found last, looked at before the shared map: a batch saves record after record of one class
+// and column set, so that each save meets the same three plans (its existence check, its row and its log row) and
+// would otherwise take the map's lock and hash its key three times per record. A plan that is absent is looked for
+// in the map every time, so that one kept meanwhile by another thread is found.
+class RecentPlans {
+public:
+    const SavePlan* find(const PlanKey& key) {
+        for (const Entry& entry : m_entries)
+            if (entry.plan && entry.key == key) return entry.plan;
+        const SavePlan* plan = savePlans().find(key);
+        if (plan) {
+            m_entries[m_next] = Entry{key, plan};
+            m_next = (m_next + 1) % kCount;
+        }
+        return plan;
+    }
+
+private:
+    static constexpr std::size_t kCount = 8;
+    struct Entry {
+        PlanKey key{};
+        const SavePlan* plan{nullptr};
+    };
+    std::array<Entry, kCount> m_entries{};
+    std::size_t m_next{0};
+};
+
+const SavePlan* findPlan(const PlanKey& key) {
+    thread_local RecentPlans recent;
+    return recent.find(key);
+}
+
 // The value lists of the kept statements are recycled per thread: a save fills two or three of them, and
 // allocating them afresh for every record costs more than filling them. A list is taken empty (with the capacity of
 // an earlier one) and given back once its statement ran; a save inside another one simply takes other lists.
@@ -1229,11 +1266,63 @@ ns::Array takeBindings(std::size_t count) {
 }
 
 void giveBackBindings(ns::Array&& bindings) {
+    if (bindings.capacity() == 0) return;  // never taken: nothing worth keeping
     std::vector<ns::Array>& spare = spareBindings();
     if (spare.size() < kSpareBindings) spare.push_back(std::move(bindings));
 }
 
-// `sourceOfCall` tells, for each call, the position the plan's user reads its value from.
+// Pointers to the values a kept statement binds, in parameter order. The first ones are held in place, so that the
+// statements of most classes need no allocation for them.
+class ValueViews {
+public:
+    ValueViews() = default;
+    // Copies only the pointers that are set.
+    ValueViews(ValueViews&& other) noexcept
+        : m_size(other.m_size), m_spilled(other.m_spilled), m_more(std::move(other.m_more)) {
+        if (!m_spilled) std::copy_n(other.m_inPlace.begin(), m_size, m_inPlace.begin());
+    }
+    ValueViews& operator=(ValueViews&& other) noexcept {
+        m_size = other.m_size;
+        m_spilled = other.m_spilled;
+        m_more = std::move(other.m_more);
+        if (!m_spilled) std::copy_n(other.m_inPlace.begin(), m_size, m_inPlace.begin());
+        return *this;
+    }
+    ValueViews(const ValueViews&) = delete;
+    ValueViews& operator=(const ValueViews&) = delete;
+
+    void push_back(const ns::Value* value) {
+        if (!m_spilled && m_size < kInPlace) {
+            m_inPlace[m_size++] = value;
+            return;
+        }
+        pushBeyondPlace(value);
+    }
+    std::size_t size() const { return m_size; }
+    std::span<const ns::Value* const> span() const {
+        return m_spilled ? std::span<const ns::Value* const>(m_more)
+                         : std::span<const ns::Value* const>(m_inPlace.data(), m_size);
+    }
+
+private:
+    [[gnu::noinline]] void pushBeyondPlace(const ns::Value* value) {
+        if (!m_spilled) {
+            m_more.assign(m_inPlace.begin(), m_inPlace.begin() + static_cast<std::ptrdiff_t>(m_size));
+            m_spilled = true;
+        }
+        m_more.push_back(value);
+        ++m_size;
+    }
+
+    static constexpr std::size_t kInPlace = 40;
+    std::array<const ns::Value*, kInPlace> m_inPlace;  // the first m_size are set
+    std::size_t m_size{0};
+    bool m_spilled{false};
+    std::vector<const ns::Value*> m_more;
+};
+
+// The plan of a statement just built the builders' way, when its shape tells its text: the calls whose values it
+// bound, in order. `sourceOfCall` tells, for each call, the position the plan's user reads its value from.
 std::shared_ptr<const SavePlan> planOf(const StatementValues& values, std::string text,
                                        const std::vector<std::size_t>& sourceOfCall) {
     if (!values.shaped() || sourceOfCall.size() != values.calls().size()) return nullptr;
@@ -1454,91 +1543,170 @@ namespace {
 // statement is read from its plan, not copied.
 struct BoundStatement {
     BoundStatement(std::string text, ns::Array values) : builtText(std::move(text)), bindings(std::move(values)) {}
-    BoundStatement(std::shared_ptr<const SavePlan> kept, ns::Array values)
-        : plan(std::move(kept)), bindings(std::move(values)) {}
+    BoundStatement(const SavePlan* kept, ns::Array values) : plan(kept), bindings(std::move(values)) {}
     const std::string& text() const { return plan ? plan->text : builtText; }
     // Runs it on the connection: with the viewed values when it has them, else with its bindings.
     ns::Value run(NEBDbConnection& c) const {
-        return viewed ? c.execute(text(), std::span<const ns::Value* const>(views)) : c.execute(text(), bindings);
+        return viewed ? c.execute(text(), views.span()) : c.execute(text(), bindings);
     }
 
     std::string builtText;
-    std::shared_ptr<const SavePlan> plan;
+    const SavePlan* plan{nullptr};  // a kept plan (see SavePlans)
     ns::Array bindings;
     // Set: the values to bind are those `views` points to, in order: the record's own fields where they bind as
-    // they stand, else the forms kept in `bindings` (reserved beforehand, so never moved while it fills).
+    // they stand, values that live as long as the program, the thread's text of log_date (see LogDateText: the
+    // statement runs before the thread makes another), else the forms kept in `bindings` (reserved beforehand, so
+    // never moved while it fills) or in the bindings of the statement written just before.
     bool viewed{false};
-    std::vector<const ns::Value*> views;
+    ValueViews views;
 };
 
 // Whether a value binds as another value (a date as its text, a real as the kind its literal reads as) rather
 // than as itself.
 bool bindsAsAnotherValue(const ns::Value& value) { return value.isDate() || value.type() == ns::Value::Type::Real; }
 
+constinit const ns::Value kNilValue;
+
+inline const ns::Value& slotValueOr(const NEBOrmModel& record, int slot) {
+    return slot >= 0 ? record.slotValue(static_cast<std::size_t>(slot)) : kNilValue;
+}
+
 // The calls of the change-log row of a new record after its four fixed ones (log_transfer, log_transfer2,
 // log_action, log_date), as logInsertStatement makes them for the record class: the required columns and the key
-// (without a formatter), then the log's other columns in order (each with its formatter). Built once per class.
+// (without a formatter), then the log's other columns in order (each with its formatter). Built once per class,
+// with the formatter of its log_date.
 struct LogInsertLayout {
     struct Column {
         int slot{-1};  // the record's slot the value is read from; -1: none (nil)
         const ns::DateFormatter* formatter{nullptr};
     };
     std::vector<Column> columns;
+    const NEBOrmClass* record{nullptr};
+    // The formatter of log_date as the log class answers it: its own dictionary's (kept as long as the class), or
+    // the shared database date-time formatter (see LogDateText).
+    const ns::DateFormatter* logDateFormatter{nullptr};
+    bool logDateFormatterShared{false};
 };
+
+// The text of log_date as the shared database date-time formatter writes it ("yyyy-MM-dd HH:mm:ss" in the device's
+// time zone), kept by each thread for the second it stands for: the log rows of a batch are stamped within a few
+// seconds, and the text of an instant depends on nothing but its second and the zone (whose offset changes on
+// whole seconds only). Kept with the zone it was written in, so that a change of the device's zone is written at
+// once; the shared formatter takes the device's zone whenever a text is written, as at every use of it.
+class LogDateText {
+public:
+    // The text stays until the thread's next call.
+    const ns::Value& textAt(ns::Date date) {
+        const double second = std::floor(date.timeIntervalSinceReferenceDate());
+        ns::TimeZone zone = ns::TimeZone::defaultTimeZone();
+        if (m_zone && second == m_second && *m_zone == zone) return m_text;
+        m_text = ns::Value(GlobalFormatters::dbDateTimeFormatter()->stringFromDate(date));
+        m_second = second;
+        m_zone = std::move(zone);
+        return m_text;
+    }
+
+private:
+    double m_second{0};
+    std::optional<ns::TimeZone> m_zone;  // none until the first text
+    ns::Value m_text;
+};
+
+LogDateText& logDateText() {
+    thread_local LogDateText text;
+    return text;
+}
 
 constexpr std::size_t kFixedLogCalls = 4;
 
-std::shared_ptr<const LogInsertLayout> logInsertLayout(const NEBOrmClass& record, const NEBOrmClass& log) {
-    // Never destroyed: records may be saved until the process ends.
-    static auto* mutex = new std::mutex;
-    static auto* layouts = new std::unordered_map<const NEBOrmClass*, std::shared_ptr<const LogInsertLayout>>;
-    {
-        std::lock_guard lock(*mutex);
-        auto found = layouts->find(&record);
-        if (found != layouts->end()) return found->second;
-    }
-    auto layout = std::make_shared<LogInsertLayout>();
-    const std::vector<std::string>& logColumns = log.columnsNamesArray();
-    const std::vector<const ns::DateFormatter*>& logFormatters = log.columnDateFormatters();
-    std::vector<std::size_t> remaining;
-    for (std::size_t i = 0; i < logColumns.size(); ++i)
-        if (!ormhelpers::containsName(log.columnsThatExistOnlyInLogModel(), logColumns[i])) remaining.push_back(i);
-    for (const std::vector<std::string>* always : {&log.notNull(), &record.primaryKey()}) {
-        for (const std::string& column : *always) {
-            layout->columns.push_back({record.slotOf(column), nullptr});
-            std::erase_if(remaining, [&](std::size_t i) { return logColumns[i] == column; });
-        }
-    }
-    for (std::size_t i : remaining) layout->columns.push_back({record.slotOf(logColumns[i]), logFormatters[i]});
-    std::lock_guard lock(*mutex);
-    return layouts->emplace(&record, std::move(layout)).first->second;
+// The layouts by record class. A layout, once kept, is never changed or forgotten (the map is never destroyed), so
+// it may be used by its address for the rest of the run.
+struct LogInsertLayouts {
+    std::mutex mutex;
+    std::unordered_map<const NEBOrmClass*, std::shared_ptr<const LogInsertLayout>> layouts;
+};
+
+LogInsertLayouts& logInsertLayouts() {
+    static auto* layouts = new LogInsertLayouts;  // never destroyed: records may be saved until the process ends
+    return *layouts;
 }
 
-const ns::Value& slotValueOr(const NEBOrmModel& record, int slot) {
-    static const ns::Value kNil;
-    return slot >= 0 ? record.slotValue(static_cast<std::size_t>(slot)) : kNil;
+// The layout this thread used last: the saves of a batch follow each other with the same class, and their log rows
+// need neither the log class looked for by its name nor the layout looked for under the lock. Null until the
+// thread's first log row of the class (which finds the log class the usual way).
+const LogInsertLayout*& lastLogInsertLayout() {
+    thread_local const LogInsertLayout* last = nullptr;
+    return last;
+}
+
+const LogInsertLayout* knownLogInsertLayout(const NEBOrmClass& record) {
+    const LogInsertLayout* last = lastLogInsertLayout();
+    return last && last->record == &record ? last : nullptr;
+}
+
+const LogInsertLayout& logInsertLayout(const NEBOrmClass& record, const NEBOrmClass& log) {
+    LogInsertLayouts& kept = logInsertLayouts();
+    const LogInsertLayout* found = nullptr;
+    {
+        std::lock_guard lock(kept.mutex);
+        auto existing = kept.layouts.find(&record);
+        if (existing != kept.layouts.end()) found = existing->second.get();
+    }
+    if (!found) {
+        auto layout = std::make_shared<LogInsertLayout>();
+        layout->record = &record;
+        const NEBDateFormatterDictionary& dictionary = log.dateFormatterDictionary();
+        auto logDate = dictionary.find(std::string_view("log_date"));
+        layout->logDateFormatterShared = logDate == dictionary.end() || !logDate->second;
+        if (!layout->logDateFormatterShared) layout->logDateFormatter = logDate->second.get();
+        const std::vector<std::string>& logColumns = log.columnsNamesArray();
+        const std::vector<const ns::DateFormatter*>& logFormatters = log.columnDateFormatters();
+        std::vector<std::size_t> remaining;
+        for (std::size_t i = 0; i < logColumns.size(); ++i)
+            if (!ormhelpers::containsName(log.columnsThatExistOnlyInLogModel(), logColumns[i])) remaining.push_back(i);
+        for (const std::vector<std::string>* always : {&log.notNull(), &record.primaryKey()}) {
+            for (const std::string& column : *always) {
+                layout->columns.push_back({record.slotOf(column), nullptr});
+                std::erase_if(remaining, [&](std::size_t i) { return logColumns[i] == column; });
+            }
+        }
+        for (std::size_t i : remaining) layout->columns.push_back({record.slotOf(logColumns[i]), logFormatters[i]});
+        std::lock_guard lock(kept.mutex);
+        found = kept.layouts.emplace(&record, std::move(layout)).first->second.get();
+    }
+    lastLogInsertLayout() = found;
+    return *found;
 }
 
 // The dates and reals a save already bound for its row, by the record's slot: the change-log row binds the same
 // values, and each costs a formatting. A value is taken from here only when the slot still holds the same date or
-// real and the log's column writes it with the same formatter; anything else is bound anew.
+// real and the log's column writes it with the same formatter; anything else is bound anew. The memo points to the
+// row's bound forms, which must outlive it (the row's bindings, reserved beforehand, are not moved while the log
+// row is made and run); past kCapacity values, the rest are bound anew.
 class BoundValueMemo {
 public:
+    BoundValueMemo() = default;
+    BoundValueMemo(const BoundValueMemo&) = delete;
+    BoundValueMemo& operator=(const BoundValueMemo&) = delete;
+
     void keep(std::size_t slot, const ns::Value& value, const ns::DateFormatter* formatter, const ns::Value& bound) {
-        if (value.isDate() || value.type() == ns::Value::Type::Real)
-            m_entries.push_back(Entry{slot, value.type(), sourceOf(value), formatter, bound});
+        if (m_count < kCapacity && (value.isDate() || value.type() == ns::Value::Type::Real))
+            m_entries[m_count++] = Entry{slot, value.type(), sourceOf(value), formatter, &bound};
     }
 
-    // What the value of the slot binds as with the formatter, from the memo when it can be.
-    ns::Value bound(int slot, const ns::Value& value, const ns::DateFormatter* formatter) const {
-        if (slot >= 0 && (value.isDate() || value.type() == ns::Value::Type::Real)) {
-            const std::uint64_t source = sourceOf(value);
-            for (const Entry& entry : m_entries)
-                if (entry.slot == static_cast<std::size_t>(slot) && entry.type == value.type() &&
-                    entry.formatter == formatter && entry.source == source)
-                    return entry.bound;
+    void clear() { m_count = 0; }
+
+    // The row's bound form of the value of the slot with the formatter; null when the memo has none.
+    const ns::Value* find(int slot, const ns::Value& value, const ns::DateFormatter* formatter) const {
+        if (slot < 0 || !(value.isDate() || value.type() == ns::Value::Type::Real)) return nullptr;
+        const std::uint64_t source = sourceOf(value);
+        for (std::size_t i = 0; i < m_count; ++i) {
+            const Entry& entry = m_entries[i];
+            if (entry.slot == static_cast<std::size_t>(slot) && entry.type == value.type() &&
+                entry.formatter == formatter && entry.source == source)
+                return entry.bound;
         }
-        return StatementValues::boundValue(value, formatter);
+        return nullptr;
     }
 
 private:
@@ -1552,63 +1720,74 @@ private:
         ns::Value::Type type;
         std::uint64_t source;
         const ns::DateFormatter* formatter;
-        ns::Value bound;
+        const ns::Value* bound;
     };
-    std::vector<Entry> m_entries;
+    static constexpr std::size_t kCapacity = 16;
+    std::array<Entry, kCapacity> m_entries;  // the first m_count are set
+    std::size_t m_count{0};
 };
 
+// The fixed values of a new record's change-log row, as the row binds them (log_transfer and log_transfer2 0, the
+// action "INSERT"); never destroyed, so that a kept statement may view them.
+const ns::Value& logZero() {
+    static const auto* zero = new ns::Value(0);
+    return *zero;
+}
+
+const ns::Value& logInsertAction() {
+    static const auto* action = new ns::Value(std::string(SyncLogInsert));
+    return *action;
+}
+
 // The kept change-log row of a new record, when its class and column set have one; nullopt otherwise (also for a
-// value the builder writes itself).
-std::optional<BoundStatement> keptLogInsert(const NEBOrmModel& model, const NEBOrmClass& record, const NEBOrmClass& log,
-                                            std::string_view action, PlanKey& key,
-                                            std::shared_ptr<const LogInsertLayout>& layout,
+// value the builder writes itself). `key` receives the key of the column set's plan (its record class left null
+// when the row cannot be kept).
+std::optional<BoundStatement> keptLogInsert(const NEBOrmModel& model, const LogInsertLayout& layout, PlanKey& key,
                                             const BoundValueMemo* memo) {
-    layout = logInsertLayout(record, log);
-    const std::size_t calls = kFixedLogCalls + layout->columns.size();
+    const std::size_t calls = kFixedLogCalls + layout.columns.size();
     if (calls > CallStates::kMaxCalls) return std::nullopt;
-    key = PlanKey{&record, PlanKind::logInsert, {}};
-    for (std::size_t k = 0; k < kFixedLogCalls; ++k) key.states.take(k, false);
-    for (std::size_t k = 0; k < layout->columns.size(); ++k) {
-        const ns::Value& value = slotValueOr(model, layout->columns[k].slot);
-        if (value.isNullObject())
-            key.states.take(kFixedLogCalls + k, true);
-        else if (StatementValues::isBindable(value))
-            key.states.take(kFixedLogCalls + k, false);
-        else
-            return std::nullopt;
-    }
-    std::shared_ptr<const SavePlan> plan = savePlans().find(key);
-    if (!plan) return std::nullopt;
-    NEBDateFormatterPtr logDateFormatter = log.dateFormatterForColumn("log_date");
-    // The record's fields are viewed where they stand; what binds as another value is kept in the bindings.
-    BoundStatement statement{plan, takeBindings(plan->boundCalls.size())};
+    key = PlanKey{layout.record, PlanKind::logInsert, {}};
+    // One pass tells the column set and gathers the values its plan binds: every call but those of the null
+    // object, in order. The record's fields are viewed where they stand, and so are the row's bound forms of its
+    // dates and reals; what else binds as another value is kept in the bindings, which hold at most one value per
+    // call.
+    BoundStatement statement{static_cast<const SavePlan*>(nullptr), takeBindings(calls)};
     statement.viewed = true;
-    statement.views.reserve(plan->boundCalls.size());
-    for (std::size_t k : plan->boundCalls) {
-        switch (k) {
-            case 0:
-            case 1:
-                statement.bindings.emplace_back(0);
-                break;
-            case 2:
-                statement.bindings.emplace_back(std::string(action));
-                break;
-            case 3:
-                statement.bindings.push_back(
-                    StatementValues::boundValue(ns::Value(ns::Date::now()), logDateFormatter.get()));
-                break;
-            default: {
-                const LogInsertLayout::Column& column = layout->columns[k - kFixedLogCalls];
-                const ns::Value& value = slotValueOr(model, column.slot);
-                if (!bindsAsAnotherValue(value)) {
-                    statement.views.push_back(&value);
-                    continue;
-                }
-                statement.bindings.push_back(memo ? memo->bound(column.slot, value, column.formatter)
-                                                  : StatementValues::boundValue(value, column.formatter));
-            }
-        }
+    for (std::size_t k = 0; k < kFixedLogCalls; ++k) key.states.take(k, false);
+    statement.views.push_back(&logZero());
+    statement.views.push_back(&logZero());
+    statement.views.push_back(&logInsertAction());
+    if (layout.logDateFormatterShared) {
+        statement.views.push_back(&logDateText().textAt(ns::Date::now()));
+    } else {
+        statement.bindings.push_back(StatementValues::boundValue(ns::Value(ns::Date::now()), layout.logDateFormatter));
         statement.views.push_back(&statement.bindings.back());
+    }
+    for (std::size_t k = 0; k < layout.columns.size(); ++k) {
+        const LogInsertLayout::Column& column = layout.columns[k];
+        const ns::Value& value = slotValueOr(model, column.slot);
+        if (value.isNullObject()) {
+            key.states.take(kFixedLogCalls + k, true);
+            continue;
+        }
+        if (!StatementValues::isBindable(value)) {
+            giveBackBindings(std::move(statement.bindings));
+            return std::nullopt;
+        }
+        key.states.take(kFixedLogCalls + k, false);
+        if (!bindsAsAnotherValue(value)) {
+            statement.views.push_back(&value);
+        } else if (const ns::Value* bound = memo ? memo->find(column.slot, value, column.formatter) : nullptr) {
+            statement.views.push_back(bound);
+        } else {
+            statement.bindings.push_back(StatementValues::boundValue(value, column.formatter));
+            statement.views.push_back(&statement.bindings.back());
+        }
+    }
+    statement.plan = findPlan(key);
+    if (!statement.plan || statement.plan->boundCalls.size() != statement.views.size()) {
+        giveBackBindings(std::move(statement.bindings));
+        return std::nullopt;
     }
     return statement;
 }
@@ -1618,24 +1797,29 @@ std::optional<BoundStatement> logInsertStatement(const NEBOrmModel& model, std::
                                                  ns::Error* error, const BoundValueMemo* memo = nullptr) {
     if (action.empty()) action = SyncLogInsert;
     const NEBOrmClass& record = model.ormClass();
+    const bool isInsert = action == SyncLogInsert;
+    // A new record's log row names the same columns record after record: kept per class and column set.
+    const bool plannable = mode == StatementMode::parameters && isInsert;
+    PlanKey planKey{};
+    if (plannable) {
+        // The class's layout as this thread used it last stands for the log class looked for below.
+        if (const LogInsertLayout* known = knownLogInsertLayout(record))
+            if (std::optional<BoundStatement> kept = keptLogInsert(model, *known, planKey, memo)) return kept;
+    }
     const NEBOrmClass* log = record.logModelClass();
     // A log record saved by the synchroniser inherits its record's log class: it never logs itself.
     if (!log || log->name() == record.name()) return std::nullopt;
 
-    const bool isInsert = action == SyncLogInsert;
     const bool isDelete = action == SyncLogDelete;
     const bool isUpdate = action == SyncLogUpdate;
     if (isUpdate && !model.originalRecordDictionaryIfAny()) {
         ns::setError(error, ns::Error(ns::format(kAddToLogError, record.table()), -1));
         return std::nullopt;
     }
-    // A new record's log row names the same columns record after record: kept per class and column set.
-    PlanKey planKey{};
-    std::shared_ptr<const LogInsertLayout> layout;
-    const bool plannable = mode == StatementMode::parameters && isInsert;
+    const LogInsertLayout* layout = nullptr;
     if (plannable) {
-        if (std::optional<BoundStatement> kept = keptLogInsert(model, record, *log, action, planKey, layout, memo))
-            return kept;
+        layout = &logInsertLayout(record, *log);
+        if (std::optional<BoundStatement> kept = keptLogInsert(model, *layout, planKey, memo)) return kept;
     }
 
     StatementValues values(mode, "LOG|" + log->table(), log->columnsNamesArray().size());
@@ -1814,14 +1998,15 @@ BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& rec
             plannable = false;
     }
     if (plannable) {
-        if (std::shared_ptr<const SavePlan> plan = savePlans().find(planKey)) {
-            // The key's fields are viewed where they stand; what binds as another value is kept in the bindings.
-            BoundStatement statement{plan, takeBindings(plan->boundCalls.size())};
+        if (const SavePlan* plan = findPlan(planKey)) {
+            // The key's fields are viewed where they stand; what binds as another value is kept in the bindings,
+            // taken (with room for every bound call) only when one does.
+            BoundStatement statement{plan, ns::Array()};
             statement.viewed = true;
-            statement.views.reserve(plan->boundCalls.size());
             for (std::size_t k = 0; k < plan->boundCalls.size(); ++k) {
                 const ns::Value& value = slotValueOr(record, plan->slots[k]);
                 if (bindsAsAnotherValue(value)) {
+                    if (statement.bindings.capacity() == 0) statement.bindings = takeBindings(plan->boundCalls.size());
                     statement.bindings.push_back(StatementValues::boundValue(value, plan->formatters[k]));
                     statement.views.push_back(&statement.bindings.back());
                 } else {
@@ -1869,10 +2054,50 @@ std::optional<BoundStatement> boundLogRow(const NEBOrmModel& record, const char*
     return logRow;
 }
 
+// Whether the text holds ASCII characters only and no NUL: well-formed UTF-8 that SQL literals keep whole. Read
+// eight bytes at a time (the texts of a record are mostly short).
+bool isAsciiWithoutNul(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        // A byte of 0x80 or more, or a zero byte (which the subtraction turns to 0xFF where no high bit was set).
+        if ((word & kHighBits) != 0 || ((word - kLowBits) & ~word & kHighBits) != 0) return false;
+    }
+    for (; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == 0 || byte >= 0x80) return false;
+    }
+    return true;
+}
+
+// The record a batch is saving on this thread. The batch keeps the state of each of its records before it begins
+// and gives every one back on any failure, so that the record's own save need not keep it again (an override that
+// caught its record's failure and went on would find the state as the failure left it: none does). Taken by that
+// record's next save (a save of another record meanwhile, or a second save of the same one, keeps its own).
+const NEBOrmModel*& recordKeptByBatch() {
+    thread_local const NEBOrmModel* kept = nullptr;
+    return kept;
+}
+
+// Marks the record as kept by its batch for the duration of the batch's call of its save.
+class KeptByBatch {
+public:
+    explicit KeptByBatch(const NEBOrmModel* record) { recordKeptByBatch() = record; }
+    KeptByBatch(const KeptByBatch&) = delete;
+    KeptByBatch& operator=(const KeptByBatch&) = delete;
+    ~KeptByBatch() { recordKeptByBatch() = nullptr; }
+};
+
 }  // namespace
 
 void NEBOrmModel::saveOnConnection(NEBDbConnection* connection, bool addToLog) {
     const NEBOrmClass& cls = *m_class;
+    const NEBOrmModel*& batchRecord = recordKeptByBatch();
+    const bool keptByBatch = batchRecord == this;
+    if (keptByBatch) batchRecord = nullptr;
     if (!cls.isSaveable()) throw NEBOrmException(kSaveNotSaveable);
     if (auto d = delegate()) d->modelWillBeginSavingRecord(*this);
     if (cls.primaryKey().empty()) throw NEBOrmException(kSaveNoKey);
@@ -1884,12 +2109,13 @@ void NEBOrmModel::saveOnConnection(NEBDbConnection* connection, bool addToLog) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const ns::Value& value = m_values[slots[i]];
         if (!value.isString()) continue;
-        if (!ns::isWellFormedUtf8(value.string())) throw NEBOrmException(ns::format(kSaveMalformedText, columns[i]));
-        if (value.string().find('\0') != std::string::npos)
-            throw NEBOrmException(ns::format(kSaveTextWithNul, columns[i]));
+        const std::string& text = value.string();
+        if (isAsciiWithoutNul(text)) continue;  // the common case: sound on both counts
+        if (!ns::isWellFormedUtf8(text)) throw NEBOrmException(ns::format(kSaveMalformedText, columns[i]));
+        if (text.find('\0') != std::string::npos) throw NEBOrmException(ns::format(kSaveTextWithNul, columns[i]));
     }
 
-    State before = captureState();
+    State before = keptByBatch ? State() : captureState();
     bool committed = false;
     try {
         writeOnConnection(connection, committed, [&](NEBDbConnection& c) {
@@ -1901,7 +2127,7 @@ void NEBOrmModel::saveOnConnection(NEBDbConnection* connection, bool addToLog) {
                 update = true;
             } else if (keyText) {
                 BoundStatement exists = storedRowStatement(cls, *this, true);
-                update = exists.viewed ? c.queryHasRows(exists.text(), std::span<const ns::Value* const>(exists.views))
+                update = exists.viewed ? c.queryHasRows(exists.text(), exists.views.span())
                                        : c.queryHasRows(exists.text(), exists.bindings);
                 giveBackBindings(std::move(exists.bindings));
             }
@@ -1911,7 +2137,8 @@ void NEBOrmModel::saveOnConnection(NEBDbConnection* connection, bool addToLog) {
                 insertRow(c, addToLog, keyText);
         });
     } catch (...) {
-        if (!committed) restoreState(before);  // what was committed stays, as the record says
+        // What was committed stays, as the record says; a batch gives its records back their states itself.
+        if (!committed && !keptByBatch) restoreState(before);
         throw;
     }
     if (auto d = delegate()) d->modelDidFinishSavingRecord(*this);
@@ -1974,39 +2201,29 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
     const std::vector<std::size_t>& slots = cls.columnSlots();
     const std::vector<const ns::DateFormatter*>& formatters = cls.columnDateFormatters();
 
-    // The column set, as the builders' way below would take it; anything unusual goes that way.
+    // The column set, as the builders' way below would take it; anything unusual goes that way. The same pass
+    // gathers the values its plan binds (every column in the set but those of the null object, in order): the
+    // fields are viewed where they stand and only what binds as another value is kept in `bindings` (reserved
+    // beforehand, so never moved while it fills, nor while the log row views its values).
     PlanKey planKey{&cls, keyFromDatabase ? PlanKind::insertRowKeyFromDatabase : PlanKind::insertRow, {}};
     bool plannable = columns.size() <= CallStates::kMaxCalls;
     bool anyColumn = false;
+    const std::vector<int>& keySlots = cls.primaryKeySlots();
+    ns::Array bindings = plannable ? takeBindings(columns.size()) : ns::Array();
+    ValueViews views;
+    BoundValueMemo memo;
     for (std::size_t i = 0; i < columns.size() && plannable; ++i) {
-        const bool isKey = ormhelpers::containsName(key, columns[i]);
+        // A column is a key column when its slot is a key column's: each field has a slot of its own.
+        const bool isKey = std::find(keySlots.begin(), keySlots.end(), static_cast<int>(slots[i])) != keySlots.end();
         if (isKey && keyFromDatabase) continue;
         anyColumn = true;
         const ns::Value& value = m_values[slots[i]];
         if (isKey && isUnassignedKey(value)) plannable = false;
         if (value.isNil()) continue;
-        if (value.isNullObject())
+        if (value.isNullObject()) {
             planKey.states.take(i, true);
-        else if (StatementValues::isBindable(value))
+        } else if (StatementValues::isBindable(value)) {
             planKey.states.take(i, false);
-        else
-            plannable = false;
-    }
-    std::shared_ptr<const SavePlan> plan = plannable && anyColumn ? savePlans().find(planKey) : nullptr;
-
-    std::string builtText;
-    std::string_view text;  // the plan's text, or the one built here
-    ns::Array bindings;
-    // With a plan, the fields are viewed where they stand and only what binds as another value is kept in
-    // `bindings` (reserved beforehand, so never moved while it fills).
-    std::vector<const ns::Value*> views;
-    BoundValueMemo memo;
-    if (plan) {
-        text = plan->text;
-        bindings = takeBindings(plan->boundCalls.size());
-        views.reserve(plan->boundCalls.size());
-        for (std::size_t i : plan->boundCalls) {
-            const ns::Value& value = m_values[slots[i]];
             if (!bindsAsAnotherValue(value)) {
                 views.push_back(&value);
                 continue;
@@ -2014,7 +2231,17 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
             bindings.push_back(StatementValues::boundValue(value, formatters[i]));
             views.push_back(&bindings.back());
             if (addToLog) memo.keep(slots[i], value, formatters[i], bindings.back());
+        } else {
+            plannable = false;
         }
+    }
+    const SavePlan* plan = plannable && anyColumn ? findPlan(planKey) : nullptr;
+    if (plan && plan->boundCalls.size() != views.size()) plan = nullptr;
+
+    std::string builtText;
+    std::string_view text;  // the plan's text, or the one built here
+    if (plan) {
+        text = plan->text;
     } else {
         StatementValues values(StatementMode::parameters, "INSERT|" + cls.table(), columns.size());
         std::vector<std::size_t> callColumns;
@@ -2043,6 +2270,8 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
         if (plannable)
             if (std::shared_ptr<const SavePlan> made = planOf(values, builtText, callColumns))
                 savePlans().keep(planKey, std::move(made));
+        memo.clear();  // it pointed to the values gathered for a plan, given up with them here
+        giveBackBindings(std::move(bindings));
         bindings = values.takeBindings();
     }
 
@@ -2053,9 +2282,7 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
         logRow->run(c);
         giveBackBindings(std::move(logRow->bindings));
     };
-    auto writeRow = [&] {
-        return plan ? c.execute(text, std::span<const ns::Value* const>(views)) : c.execute(text, bindings);
-    };
+    auto writeRow = [&] { return plan ? c.execute(text, views.span()) : c.execute(text, bindings); };
     std::int64_t rowId = 0;
     if (keyFromDatabase) {
         // The log row must carry the key the database assigns, so the row goes first.
@@ -2153,10 +2380,12 @@ void NEBOrmModel::updateModelsArray(const std::vector<std::shared_ptr<NEBOrmMode
         inTransaction = true;
         for (const std::shared_ptr<NEBOrmModel>& model : models) {
             if (!model) throw NEBOrmException(kNullModel);
-            if (forDelete)
+            if (forDelete) {
                 model->deleteOnConnection(connection);
-            else
+            } else {
+                KeptByBatch kept(model.get());
                 model->saveOnConnection(connection);
+            }
         }
         connection->commitTransaction();
         inTransaction = false;

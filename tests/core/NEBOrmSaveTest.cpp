@@ -9,6 +9,7 @@
 #include "RecordTestRecords.h"
 #include "RecordingGlobalsDelegate.h"
 #include "ns/Clock.h"
+#include "ns/TimeZone.h"
 #include "orm/AppDBConnection.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBException.h"
@@ -610,10 +611,16 @@ TEST_F(NEBOrmSaveTest, ABatchIsOneTransactionAndAFailureRestoresTheRecords) {
         return t;
     };
     std::shared_ptr<Ticket> firstTicket = ticket("one");
-    NEBOrmModel::saveModelsArray({firstTicket, ticket("FAIL"), ticket("three")}, &error);
+    std::shared_ptr<Ticket> failingTicket = ticket("FAIL");  // its log row is refused after the row got its key
+    NEBOrmModel::saveModelsArray({firstTicket, failingTicket, ticket("three")}, &error);
     EXPECT_EQ(error.domain, kRefused);
     EXPECT_TRUE(firstTicket->pk().isNil());
     EXPECT_EQ(rawCount("ticket"), 0);
+    // The record whose own save failed gets its state back as well, the key the database gave it included.
+    EXPECT_TRUE(failingTicket->pk().isNil());
+    EXPECT_TRUE(failingTicket->isNew());
+    EXPECT_FALSE(failingTicket->saved().has_value());
+    EXPECT_FALSE(failingTicket->originalRecordDictionaryIfAny());
 
     // Loaded records get their snapshots' contents back too.
     std::shared_ptr<Shop> loaded = storedShop("A");
@@ -640,6 +647,47 @@ TEST_F(NEBOrmSaveTest, ABatchIsOneTransactionAndAFailureRestoresTheRecords) {
     NEBOrmModel::saveModel(make("B4", "Basel"), &error);
     EXPECT_EQ(error.domain, "");
     EXPECT_EQ(rawCount("shop WHERE code = 'B4'"), 1);
+}
+
+TEST_F(NEBOrmSaveTest, LongTextIsCheckedWhereverItsFaultLies) {
+    // Text is read in runs of bytes: a fault at the start, at a run's edge or in the last bytes is found alike,
+    // and sound text beyond ASCII is saved as it stands.
+    const std::string sound = "Thessaloniki Centre, block 12";  // 29 bytes
+    struct Case {
+        const char* name;
+        std::size_t at;  // where the fault goes; npos: none
+        char fault;
+        const char* reason;
+    };
+    const char* nul = "Failed to save record because column 'city' holds text with a NUL character.";
+    const char* malformed = "Failed to save record because column 'city' holds text that is not valid UTF-8.";
+    const Case cases[] = {
+        {"sound", std::string::npos, 0, ""},
+        {"NUL first", 0, '\0', nul},
+        {"NUL at the end of the first run", 7, '\0', nul},
+        {"NUL at the start of the second run", 8, '\0', nul},
+        {"NUL in the last bytes", 27, '\0', nul},
+        {"a stray continuation byte first", 0, '\x80', malformed},
+        {"a stray byte in a run", 12, '\xFF', malformed},
+        {"a stray byte in the last bytes", 28, '\xC3', malformed},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string city = sound;
+        if (c.at != std::string::npos) city[c.at] = c.fault;
+        auto shop = std::make_shared<Shop>();
+        const std::string code = "T" + std::to_string(++number);
+        shop->setCode(code);
+        shop->setCity(city);
+        EXPECT_EQ(reasonOf([&] { shop->saveOnConnection(nullptr); }), c.reason);
+        EXPECT_EQ(rawCount("shop WHERE code = '" + code + "'"), *c.reason ? 0 : 1);
+    }
+    auto greek = std::make_shared<Shop>();
+    greek->setCode("G");
+    greek->setCity("\xCE\x98\xCE\xB5\xCF\x83\xCF\x83\xCE\xB1\xCE\xBB\xCE\xBF\xCE\xBD\xCE\xAF\xCE\xBA\xCE\xB7");
+    greek->saveOnConnection(nullptr);
+    EXPECT_EQ(rawRows("SELECT city FROM shop WHERE code = 'G'").at(0).at("city"), greek->city().string());
 }
 
 TEST_F(NEBOrmSaveTest, StampsSetTheSessionColumnsTheClassHas) {
@@ -711,6 +759,48 @@ TEST_F(NEBOrmSaveTest, AHolderThatCannotConnectRaisesItsError) {
     NEBOrmModel::saveModel(shop, &error);
     EXPECT_EQ(error.domain, "Wrong parameters for Database configuration file");
     EXPECT_EQ(error.code, 1);
+}
+
+TEST_F(NEBOrmSaveTest, EachLogRowIsStampedWithTheClockAndTheDeviceZoneOfItsOwnSave) {
+    // Log rows saved within one second carry the same text; a new second, or a change of the device's zone within
+    // the second, shows in the very next log row, alone or in a batch.
+    const ns::TimeZone zoneBefore = ns::TimeZone::defaultTimeZone();
+    struct Step {
+        const char* name;
+        double advance;  // seconds, before the save
+        const char* zone;
+        bool inBatch;
+    };
+    const Step steps[] = {
+        {"first", 0, "Europe/Athens", false},
+        {"same second", 0.4, "Europe/Athens", true},
+        {"same second, another zone", 0, "Europe/London", false},
+        {"same second and zone", 0.3, "Europe/London", true},
+        {"the next second", 0.5, "Europe/London", false},
+        {"back to the first zone", 0, "Europe/Athens", true},
+    };
+    int number = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        clock->advance(step.advance);
+        ns::TimeZone::setDefaultTimeZone(*ns::TimeZone::named(step.zone));
+        auto shop = std::make_shared<Shop>();
+        const std::string code = "Z" + std::to_string(++number);
+        shop->setCode(code);
+        if (step.inBatch) {
+            ns::Error error;
+            NEBOrmModel::saveModelsArray({shop}, &error);
+            EXPECT_EQ(error.domain, "");
+        } else {
+            shop->saveOnConnection(nullptr);
+        }
+        std::vector<RawRow> logs = logRows("shop_log", "code = '" + code + "'");
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_EQ(logs[0].at("log_date"), now());
+    }
+    ns::TimeZone::setDefaultTimeZone(zoneBefore);
+    EXPECT_NE(logRows("shop_log", "code = 'Z1'").at(0).at("log_date"),
+              logRows("shop_log", "code = 'Z3'").at(0).at("log_date"));  // the zones differ at that instant
 }
 
 TEST_F(NEBOrmSaveTest, TheLogStatementItself) {
