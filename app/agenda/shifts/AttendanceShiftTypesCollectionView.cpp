@@ -132,8 +132,7 @@ std::shared_ptr<ui::CollectionViewCell> AttendanceShiftTypesCollectionView::cell
     const auto& category = types[row];
     if (const auto& label = cell->typeLabel())
         label->setText(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(textOf(category->descr())));
-    if (const auto& chip = cell->typeView())
-        chip->setBackgroundColor(UIColorSkin::colorFromRGBString(textOf(category->rgb())));
+    if (const auto& chip = cell->typeView()) chip->setBackgroundColor(category->getBackgroundRGBColor());
     return cell;
 }
 
