@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "AgendaEngineTestSupport.h"
 #include "AgendaTestSupport.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "ScreenForms.h"
 #include "TestFonts.h"
+#include "ZOVClasses/TopContainerViewController.h"
+#include "ZOVClasses/ZOVNavigationController.h"
+#include "ZOVClasses/ZOVViewController.h"
 #include "ns/Bundle.h"
 #include "ns/DateFormatter.h"
 #include "ns/NotificationCenter.h"
@@ -21,6 +25,8 @@
 #include "records/AttendanceShift.h"
 #include "records/AttendanceShiftCategory.h"
 #include "records/RecordValues.h"
+#include "ui/AlertController.h"
+#include "ui/Window.h"
 
 namespace shifttest {
 
@@ -126,8 +132,46 @@ protected:
     }
     static long long logRows() { return apptest::rawScalar("SELECT count(*) FROM attendance_shift_log"); }
 
+    // A window showing a plain host screen, on a phone or a tablet, in a skin.
+    void openHost(bool phone = false, const char* skin = testsupport::kScreenSkins[0]) {
+        screens.openWindow(skin, testsupport::kScreenForms[phone ? 0 : 1]);
+        host = ZOVViewController::create<ZOVViewController>();
+        screens.showInWindow(ZOVNavigationController::createWithRoot(host));
+        settle();
+    }
+    // Presents the screen from the host as the schedule presents its editor: on phones in the modal container, on
+    // tablets in a window of 730 × 700 to 830 points wide, 30 points in from the screen's edges.
+    void presentFromHost(const std::shared_ptr<ui::ViewController>& screen, bool phone) {
+        if (phone)
+            TopContainerViewController::presentVC(screen, true, 1, host);
+        else
+            TopContainerViewController::presentVC(screen, true, 6, host, true, ui::Size(0, 0),
+                                                  ui::EdgeInsets{30, 30, 30, 30}, ui::Size(730, 700), ui::Size(830, 0),
+                                                  false);
+        settle();
+    }
+    // Lets the screens settle: the manual clock moves on through the presentations' animations and delays.
+    void settle() {
+        for (int i = 0; i < 4; ++i) {
+            clock->advance(0.5);
+            screens.pump();
+            if (screens.window) screens.window->layoutIfNeeded();
+        }
+    }
+    // The screen presented last over the window's root, or null.
+    ui::ViewControllerPtr presented() const {
+        auto root = screens.window ? screens.window->rootViewController() : nullptr;
+        ui::ViewControllerPtr shown = root ? root->presentedViewController() : nullptr;
+        while (shown && shown->presentedViewController()) shown = shown->presentedViewController();
+        return shown;
+    }
+    std::shared_ptr<ui::AlertController> shownAlert() const {
+        return std::dynamic_pointer_cast<ui::AlertController>(presented());
+    }
+
     std::vector<Posted> posted;
     ShiftWindow screens;
+    std::shared_ptr<ZOVViewController> host;
 
 private:
     ns::ObserverToken m_observer;

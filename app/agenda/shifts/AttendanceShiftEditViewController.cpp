@@ -465,7 +465,7 @@ std::optional<std::vector<ModelPtr>> AttendanceShiftEditViewController::getModel
     if (!related.empty()) {
         listed.push_back(shift);
         auto changed = [&](const char* column) {
-            return shift->valueForKey(column) != agenda::lastReadValue(*shift, column);
+            return shift->valueForKey(column) != shift->getOriginalValueForColumn(column);
         };
         const bool startChanged = changed("fdategmt");
         const bool endChanged = changed("tdategmt");
@@ -520,8 +520,8 @@ bool AttendanceShiftEditViewController::shouldBeginUpdateForModel(const ModelPtr
 
 std::vector<ModelPtr> AttendanceShiftEditViewController::updateWillBeginWithModelsArray(std::vector<ModelPtr> models) {
     auto shift = myAttendanceShift();
-    const bool timesUnchanged = !shift->isNew() && shift->fdategmt() == agenda::lastReadValue(*shift, "fdategmt") &&
-                                shift->tdategmt() == agenda::lastReadValue(*shift, "tdategmt");
+    const bool timesUnchanged = !shift->isNew() && shift->fdategmt() == shift->getOriginalValueForColumn("fdategmt") &&
+                                shift->tdategmt() == shift->getOriginalValueForColumn("tdategmt");
     for (const auto& model : models) {
         auto record = std::dynamic_pointer_cast<AttendanceShift>(model);
         if (!record || (!record->isNew() && timesUnchanged)) continue;
