@@ -105,7 +105,7 @@ TEST_F(AttendanceShiftStripTest, TheLegendReadsTheActiveCategoriesOnceWithTheirN
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->typeLabel()->text(), "Working");
     ASSERT_TRUE(cell->typeView()->backgroundColor());
-    EXPECT_TRUE(cell->typeView()->backgroundColor()->isEqual(*UIColorSkin::colorFromRGBString("46|139|87")));
+    EXPECT_TRUE(cell->typeView()->backgroundColor()->isEqual(*UIColorSkin::colorFromRGBString("24|110|60")));
 
     auto none = AttendanceShiftTypesCollectionView::initWithFrame(ui::Rect(0, 0, 700, 40),
                                                                   std::make_shared<ui::CollectionViewFlowLayout>());

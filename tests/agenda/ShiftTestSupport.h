@@ -20,6 +20,7 @@
 #include "ns/Bundle.h"
 #include "ns/DateFormatter.h"
 #include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
 #include "ns/TimeZone.h"
 #include "records/AppImageGroups.h"
 #include "records/AttendanceShift.h"
@@ -60,16 +61,16 @@ protected:
         clock->setNow(local("2026-03-10 10:00:00"));
         apptest::saveUser("U1", ns::Value("GOLD"));
         apptest::saveUser("U2", ns::Value("GOLD"));
-        apptest::rawExecute(
-            "INSERT INTO store (code, descr, country, active) SELECT 'S1', 'Kifisia', country, 1 FROM iuser WHERE "
-            "code = 'U1'");
+        apptest::rawExecute("UPDATE iuser SET country = 'GR', descr = 'Eleni Georgiou' WHERE code = 'U1'");
+        apptest::rawExecute("UPDATE iuser SET country = 'GR', descr = 'Nikos Dimitriou' WHERE code = 'U2'");
+        apptest::rawExecute("INSERT INTO store (code, descr, country, active) VALUES ('S1', 'Kifisia', 'GR', 1)");
         apptest::rawExecute(
             "INSERT INTO userstore (iuser, store, fdateactive, tdateactive) VALUES "
             "('U1', 'S1', '2020-01-01 00:00:00', '2030-12-31 00:00:00')");
         apptest::rawExecute(
             "INSERT INTO attendance_shift_category (codeid, descr, active, rgb) VALUES "
-            "(0, 'segmentWorking', 1, '46|139|87'), (1, 'shiftTraining', 1, '52|101|164'), "
-            "(2, 'shiftInventory', 1, '191|87|0'), (3, 'shiftRetired', 0, '90|90|90')");
+            "(0, 'segmentWorking', 1, '24|110|60'), (1, 'shiftTraining', 1, '40|80|150'), "
+            "(2, 'shiftInventory', 1, '150|64|0'), (3, 'shiftRetired', 0, '90|90|90')");
         apptest::addTranslations({{"segmentWorking", "Working"},
                                   {"shiftTraining", "Training"},
                                   {"shiftInventory", "Inventory"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "Categories/NSStringTranslationAdditions.h"
 #include "Categories/UIViewConstraints.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "GeneralClasses/GlobalFormatters.h"
@@ -233,8 +234,9 @@ void AttendanceShiftEditViewController::postInit() {
 }
 
 void AttendanceShiftEditViewController::viewDidLoad() {
-    EditTableViewController::viewDidLoad();
+    // The header is made first, so that the skin the base applies while loading reaches it.
     buildInfoView();
+    EditTableViewController::viewDidLoad();
     auto buttons = zovNavigationItem();
     buttons->addNavigationItemType(ZOVNavigationItemMethods::kCancel);
     buttons->addNavigationItemType(ZOVNavigationItemMethods::kSave);
@@ -334,6 +336,8 @@ void AttendanceShiftEditViewController::applySkin() {
     }
     if (auto user = userTextField()) UIViewTheme::applyThemeFontStyle(user, kUserFontStyle, kUserFontSize);
     if (auto date = dateTextField()) UIViewTheme::applyThemeFontStyle(date, kUserFontStyle, kDateFontSize);
+    for (const auto& field : {userTextField(), dateTextField()})
+        if (field) UIViewTheme::applyThemeTextColorName(field, std::string("editLabelsColor"));
     if (auto photo = iuserImageView()) {
         UIViewTheme::applyTheme(photo, kPhotoTheme);
         photo->applyThemeBorderColorName("loginUserPhotoBorder");
@@ -376,8 +380,16 @@ void AttendanceShiftEditViewController::buildEditViewController() {
     auto category = row("category", "attendanceShiftType", "attendanceShiftTypeImageView", kShiftTypeImages, shift);
     ns::Array categories;
     try {
-        for (const auto& entry : AttendanceShiftCategory::fetchActiveAttendanceShiftCategoriesArray())
-            if (entry) categories.push_back(ns::Value(entry));
+        // A category's description is a translation key: the list shows its phrase.
+        for (const auto& entry : AttendanceShiftCategory::fetchActiveAttendanceShiftCategoriesArray()) {
+            if (!entry) continue;
+            ns::Value row{ns::Dictionary()};
+            row.set("codeid", entry->codeid());
+            row.set(
+                "descr",
+                ns::Value(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(textOf(entry->descr()))));
+            categories.push_back(row);
+        }
     } catch (const std::exception& e) {
         ns::NSLog(std::string("Shift editor: the categories could not be read: ") + e.what());
     }
@@ -394,7 +406,8 @@ void AttendanceShiftEditViewController::buildEditViewController() {
     } catch (const std::exception& e) {
         ns::NSLog(std::string("Shift editor: the stores could not be read: ") + e.what());
     }
-    store->applyListArray(stores, &Userstore::staticOrmClass());
+    // The entries are stores: their texts are looked up among the stores.
+    store->applyListArray(stores, &Store::staticOrmClass());
     store->setIsRequiredField(true);
     addCellItem(store, 0);
 

@@ -69,10 +69,24 @@ void AttendanceShiftTypesCollectionViewCell::registerNib() {
     (void)kAttendanceShiftTypesCellNibRegistered;
 }
 
+void AttendanceShiftTypesCollectionViewCell::setCategory(std::shared_ptr<AttendanceShiftCategory> category) {
+    m_category = std::move(category);
+    if (m_typeLabel)
+        m_typeLabel->setText(
+            m_category ? NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(textOf(m_category->descr()))
+                       : std::string());
+    if (m_typeView) m_typeView->setBackgroundColor(m_category ? m_category->getBackgroundRGBColor() : nullptr);
+}
+
 void AttendanceShiftTypesCollectionViewCell::applySkin() {
     ZOVCollectionViewCell::applySkin();
-    if (m_typeLabel) UIViewTheme::applyThemeTextColor(m_typeLabel, kChipTextColorIndex);
+    if (m_typeLabel) {
+        UIViewTheme::applyThemeTextColor(m_typeLabel, kChipTextColorIndex);
+        UIViewTheme::applyThemeBackgroundColorName(m_typeLabel, std::string("clearBackgroundColor"));
+    }
     if (m_typeView) UIViewTheme::applyLayerTheme(m_typeView, kChipLayerTheme);
+    // A colour named after a skin colour follows the skin now selected.
+    if (m_category) setCategory(m_category);
 }
 
 const ns::Class& AttendanceShiftTypesCollectionViewCell::staticClass() {

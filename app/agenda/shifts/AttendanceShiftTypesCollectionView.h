@@ -35,9 +35,13 @@ public:
     // Registers the nib (done once when the library loads).
     static void registerNib();
 
+    // Shows the category: its translated name on its colour (again at every skin change).
+    void setCategory(std::shared_ptr<AttendanceShiftCategory> category);
+    const std::shared_ptr<AttendanceShiftCategory>& category() const { return m_category; }
     const std::shared_ptr<ZOVView>& typeView() const { return m_typeView; }
     const std::shared_ptr<ZOVLabel>& typeLabel() const { return m_typeLabel; }
-    // The base's skin, then text colour index 4 on the name and layer theme 34 on the chip.
+    // The base's skin, then text colour index 4 on the name and layer theme 34 on the chip, and the category's
+    // colour.
     void applySkin() override;
 
     const ns::Class& objectClass() const override;
@@ -47,6 +51,7 @@ private:
     friend struct AttendanceShiftTypesCollectionViewCellNib;
     std::shared_ptr<ZOVView> m_typeView;
     std::shared_ptr<ZOVLabel> m_typeLabel;
+    std::shared_ptr<AttendanceShiftCategory> m_category;
 };
 
 class AttendanceShiftTypesCollectionView : public ZOVCollectionView,

@@ -13,6 +13,10 @@
 namespace {
 constexpr double kInset = 4;
 constexpr std::int64_t kButtonTintIndex = 0;
+// The texts stand on the category's colour, as the legend's names do.
+constexpr std::int64_t kBlockTextColorIndex = 4;
+// A label narrower than this (a short shift at the end of the day) shows nothing rather than a cut text.
+constexpr double kBlockLabelMinimumWidth = 24;
 }  // namespace
 
 // The view tree: the action button in the top-left corner, square; the main label beside it at the top, the detail
@@ -84,6 +88,9 @@ void AttendanceShiftView::applySkin() {
         if (!label) continue;
         UIViewTheme::applyThemeFontStyle(label, kLabelFontStyle, kLabelFontSize);
         label->setAdjustsFontSizeToFitWidth(false);
+        // The texts stand on the block's colour.
+        UIViewTheme::applyThemeBackgroundColorName(label, std::string("clearBackgroundColor"));
+        UIViewTheme::applyThemeTextColor(label, kBlockTextColorIndex);
     }
     if (auto detail = detailLabel()) detail->setNumberOfLines(0);
     if (auto button = actionButton()) {
@@ -92,6 +99,12 @@ void AttendanceShiftView::applySkin() {
         UIViewTheme::applyThemeTintColor(button, kButtonTintIndex, kColorCategoryFont);
     }
     UIViewTheme::applyLayerTheme(std::static_pointer_cast<ui::View>(shared_from_this()), kLayerTheme);
+}
+
+void AttendanceShiftView::layoutSubviews() {
+    ZOVView::layoutSubviews();
+    for (const auto& label : {mainLabel(), detailLabel()})
+        if (label) label->setHidden(label->bounds().width() < kBlockLabelMinimumWidth);
 }
 
 void AttendanceShiftView::didViewTapped() { didViewTapped(nullptr); }

@@ -10,7 +10,8 @@
 // The block answers a tap anywhere on it by opening its action button's list (edit and delete unless the owner
 // replaces them); the button's selected flag tells the list's owner whether the tap hit the button's corner (left
 // of the main label, not below the button) of a visible, enabled button. A block whose user interaction is off
-// ignores taps.
+// ignores taps. The texts are in the inverted colour on the block's colour unless the owner gives another; a label
+// left too narrow by a short block is hidden.
 //
 // Ownership: the outlets weakly (the view tree owns them), the item weakly, the button's height constraint strongly.
 // Threads: main thread only.
@@ -59,6 +60,8 @@ public:
     void applySkin() override;
     // Adds the tap recogniser, takes the taps from the button and gives it the edit (0) and delete (3) entries.
     void awakeFromNib() override;
+    // The base's layout; a label too narrow for any text is hidden.
+    void layoutSubviews() override;
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();

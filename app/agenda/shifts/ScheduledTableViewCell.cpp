@@ -215,6 +215,7 @@ void ScheduledTableViewCell::setCalendarItem(const std::shared_ptr<CalendarTable
     m_blockConstraints.clear();
     for (const auto& block : m_blocks) block->removeFromSuperview();
     m_blocks.clear();
+    m_blockItems.clear();
     m_shifts.clear();
     m_selectedDate = item ? item->selectedDate() : std::nullopt;
     if (!item) return;
@@ -278,22 +279,10 @@ void ScheduledTableViewCell::addScheduledViewForCalendarItem(const std::shared_p
         mainLabel->setText(item->title());
     }
 
-    const auto blockView = std::static_pointer_cast<ui::View>(block);
-    auto button = block->actionButton();
-    const std::string& back = item->backColorName();
-    if (back.find('|') != std::string::npos)
-        block->setBackgroundColor(UIColorSkin::colorFromRGBString(back));
-    else if (!back.empty())
-        UIViewTheme::applyThemeBackgroundColorName(blockView, back);
-    if (const std::string& text = item->titleColorName(); !text.empty()) {
-        UIViewTheme::applyThemeTextColorName(blockView, text);
-        for (const auto& label : {mainLabel, detailLabel})
-            if (label) UIViewTheme::applyThemeTextColorName(label, text);
-        if (button) UIViewTheme::applyThemeTintColorName(button, text, kColorCategoryFont);
-    }
-    if (const std::string& border = item->borderColorName(); !border.empty())
-        UIViewTheme::applyLayerThemeWithColorThemeName(blockView, kBorderLayerTheme, border);
+    m_blockItems.push_back(item);
+    applyItemColors(*block, *item);
 
+    auto button = block->actionButton();
     if (!button) return;
     button->setUserInfoObject(shift);
     if (auto screen = zovViewController()) button->setZovViewController(screen);
@@ -314,6 +303,25 @@ void ScheduledTableViewCell::addScheduledViewForCalendarItem(const std::shared_p
         button->setActionPickerMutableArray(
             {ActionMenuButton::createModelObjectForActionCode(ActionMenuButton::kActionEdit), accept});
     }
+}
+
+void ScheduledTableViewCell::applyItemColors(AttendanceShiftView& block, const CalendarTableViewItem& item) {
+    const auto blockView = std::static_pointer_cast<ui::View>(block.shared_from_this());
+    const std::string& back = item.backColorName();
+    if (back.find('|') != std::string::npos)
+        block.setBackgroundColor(UIColorSkin::colorFromRGBString(back));
+    else if (!back.empty())
+        UIViewTheme::applyThemeBackgroundColorName(blockView, back);
+    // The item's text colour names are read as the calendar reads them (the skin's background table), so that a
+    // shift waiting for acceptance, drawn on the list's own background, reads in either skin.
+    if (const std::string& text = item.titleColorName(); !text.empty()) {
+        const ui::ColorPtr colour = UIColorSkin::colorThemeName(text, kColorCategoryBack);
+        for (const auto& label : {block.mainLabel(), block.detailLabel()})
+            if (label && colour) label->setTextColor(colour);
+        if (auto button = block.actionButton(); button && colour) button->setTintColor(colour);
+    }
+    if (const std::string& border = item.borderColorName(); !border.empty())
+        UIViewTheme::applyLayerThemeWithColorThemeName(blockView, kBorderLayerTheme, border);
 }
 
 std::shared_ptr<AttendanceShift> ScheduledTableViewCell::getAttendanceShift() const {
@@ -342,6 +350,9 @@ void ScheduledTableViewCell::applySkin() {
     AgendaDetailTableViewCell::applySkin();
     setBackgroundColor(ui::Color::clearColor());
     if (auto main = mainView()) main->setBackgroundColor(ui::Color::clearColor());
+    // The blocks take their skin first; their items' colours go over it.
+    for (std::size_t i = 0; i < m_blocks.size() && i < m_blockItems.size(); ++i)
+        applyItemColors(*m_blocks[i], *m_blockItems[i]);
     if (!m_intervalLabels) return;
     for (const auto& constraint : {mainViewTopConstraint(), mainViewBottomConstraint()})
         if (constraint) constraint->setConstant(0);

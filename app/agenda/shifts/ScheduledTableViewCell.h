@@ -134,6 +134,8 @@ private:
     friend struct ScheduledTableViewCellNib;
     // The device's defaults: sub-interval, zones and the sub-interval ratios.
     void applyDefaults();
+    // The item's background, text and border colours on its block.
+    static void applyItemColors(AttendanceShiftView& block, const CalendarTableViewItem& item);
 
     std::weak_ptr<ScheduledTableViewCellDelegate> m_scheduledDelegate;
     std::weak_ptr<ZOVView> m_mainView;
@@ -141,6 +143,7 @@ private:
     std::weak_ptr<ui::LayoutConstraint> m_mainViewBottom;
     std::vector<std::shared_ptr<AttendanceShift>> m_shifts;
     std::vector<std::shared_ptr<AttendanceShiftView>> m_blocks;
+    std::vector<std::shared_ptr<CalendarTableViewItem>> m_blockItems;
     std::vector<std::shared_ptr<ui::LayoutConstraint>> m_blockConstraints;
     std::optional<ns::Date> m_selectedDate;
     std::vector<std::int64_t> m_intervals{540, 720, 180};
