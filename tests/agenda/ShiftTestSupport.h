@@ -149,6 +149,9 @@ protected:
             TopContainerViewController::presentVC(screen, true, 6, host, true, ui::Size(0, 0),
                                                   ui::EdgeInsets{30, 30, 30, 30}, ui::Size(730, 700), ui::Size(830, 0),
                                                   false);
+        // The presentation waits for the progress indicator's turn of a background queue.
+        EXPECT_TRUE(ns::RunLoop::main().runUntil(
+            [&] { return screen->isViewLoaded() && screen->view()->window() != nullptr; }, 10));
         settle();
     }
     // Lets the screens settle: the manual clock moves on through the presentations' animations and delays.

@@ -17,6 +17,9 @@ constexpr std::int64_t kButtonTintIndex = 0;
 constexpr std::int64_t kBlockTextColorIndex = 4;
 // A label narrower than this (a short shift at the end of the day) shows nothing rather than a cut text.
 constexpr double kBlockLabelMinimumWidth = 24;
+// The main label's height over a detail line; alone, it is as high as the button beside it.
+constexpr double kMainLineHeight = 16;
+constexpr double kDetailBottomInset = 1;
 }  // namespace
 
 // The view tree: the action button in the top-left corner, square; the main label beside it at the top, the detail
@@ -33,6 +36,7 @@ struct AttendanceShiftViewNib {
         }
         block->setClipsToBounds(true);
         auto height = button->heightAnchor().constraintEqualToConstant(AttendanceShiftView::kDefaultButtonSide);
+        auto mainHeight = main->heightAnchor().constraintEqualToConstant(AttendanceShiftView::kDefaultButtonSide);
         ui::LayoutConstraint::activateConstraints({
             button->leadingAnchor().constraintEqualToAnchor(block->leadingAnchor(), kInset),
             button->topAnchor().constraintEqualToAnchor(block->topAnchor(), kInset),
@@ -41,12 +45,13 @@ struct AttendanceShiftViewNib {
             main->leadingAnchor().constraintEqualToAnchor(button->trailingAnchor(), kInset),
             block->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), kInset),
             main->topAnchor().constraintEqualToAnchor(block->topAnchor(), kInset),
-            main->heightAnchor().constraintEqualToAnchor(button->heightAnchor()),
+            mainHeight,
             detail->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
             detail->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
             detail->topAnchor().constraintEqualToAnchor(main->bottomAnchor()),
-            block->bottomAnchor().constraintGreaterThanOrEqualToAnchor(detail->bottomAnchor()),
+            block->bottomAnchor().constraintEqualToAnchor(detail->bottomAnchor(), kDetailBottomInset),
         });
+        block->m_mainLabelHeight = mainHeight;
         block->m_mainLabel = main;
         block->m_detailLabel = detail;
         block->m_actionButton = button;
@@ -102,6 +107,10 @@ void AttendanceShiftView::applySkin() {
 }
 
 void AttendanceShiftView::layoutSubviews() {
+    auto detail = detailLabel();
+    const bool withDetail = detail && !detail->text().empty();
+    const double mainHeight = withDetail || !m_buttonHeight ? kMainLineHeight : m_buttonHeight->constant();
+    if (m_mainLabelHeight && m_mainLabelHeight->constant() != mainHeight) m_mainLabelHeight->setConstant(mainHeight);
     ZOVView::layoutSubviews();
     for (const auto& label : {mainLabel(), detailLabel()})
         if (label) label->setHidden(label->bounds().width() < kBlockLabelMinimumWidth);

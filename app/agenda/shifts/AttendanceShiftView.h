@@ -72,5 +72,6 @@ private:
     std::weak_ptr<ZOVLabel> m_detailLabel;
     std::weak_ptr<ActionMenuButton> m_actionButton;
     std::shared_ptr<ui::LayoutConstraint> m_buttonHeight;
+    std::shared_ptr<ui::LayoutConstraint> m_mainLabelHeight;
     std::weak_ptr<CalendarTableViewItem> m_mainCalendarItem;
 };

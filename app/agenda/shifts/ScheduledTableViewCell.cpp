@@ -17,6 +17,7 @@
 #include "agenda/shifts/AttendanceShiftView.h"
 #include "ns/Calendar.h"
 #include "ns/DateFormatter.h"
+#include "ns/Strings.h"
 #include "records/AgendaRecordSupport.h"
 #include "records/AttendanceShift.h"
 #include "records/RecordValues.h"
@@ -274,7 +275,7 @@ void ScheduledTableViewCell::addScheduledViewForCalendarItem(const std::shared_p
     if (GlobalMethods::isIphoneDevice()) {
         const std::string shortTitle = item->shortTitle();
         if (mainLabel) mainLabel->setText(shortTitle);
-        if (detailLabel) detailLabel->setText(removingAll(item->title(), shortTitle));
+        if (detailLabel) detailLabel->setText(ns::trimmingWhitespaceAndNewlines(removingAll(item->title(), shortTitle)));
     } else if (mainLabel) {
         mainLabel->setText(item->title());
     }
@@ -349,6 +350,8 @@ void ScheduledTableViewCell::didIntervalLabelLongPressed(ui::GestureRecognizer& 
 void ScheduledTableViewCell::applySkin() {
     AgendaDetailTableViewCell::applySkin();
     setBackgroundColor(ui::Color::clearColor());
+    // A row lets the schedule's lines behind it show through.
+    if (const auto& content = contentView()) content->setBackgroundColor(ui::Color::clearColor());
     if (auto main = mainView()) main->setBackgroundColor(ui::Color::clearColor());
     // The blocks take their skin first; their items' colours go over it.
     for (std::size_t i = 0; i < m_blocks.size() && i < m_blockItems.size(); ++i)
