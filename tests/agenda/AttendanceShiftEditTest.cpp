@@ -5,16 +5,22 @@
 // times and whole-day bounds of the records on the days the clocks change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "EditTableViewController/EditTableViewItem.h"
 #include "ShiftTestSupport.h"
+#include "agenda/calendar/CalendarCollectionView.h"
 #include "agenda/calendar/CalendarViewController.h"
 #include "agenda/engine/UserAgendaMethods.h"
 #include "agenda/shifts/AttendanceShiftEditViewController.h"
+#include "ns/RunLoop.h"
+#include "ui/CollectionView.h"
+#include "ui/EventInjector.h"
 #include "ui/Storyboard.h"
+#include "ui/TableView.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -169,6 +175,57 @@ TEST_F(AttendanceShiftEditTest, ADayWithAnOverlappingShiftOfTheUserIsRefused) {
     ASSERT_TRUE(alert);
 }
 
+TEST_F(AttendanceShiftEditTest, TheDayPickerOffersTheFreeDaysAndHandsTheChosenOnesToTheForm) {
+    saveShift("U1", "2026-03-12 10:00:00", "2026-03-12 12:00:00");
+    auto form = newForm();
+    form->setSelectedDate(local("2026-03-10 09:00:00"));
+    openHost();
+    presentFromHost(form, false);
+    auto table = form->attendanceShiftTableView();
+    ASSERT_TRUE(table);
+    const auto rows = form->getVisibleItemsArrayForSection(0);
+    const auto days = form->getItemForColumn(Form::kSelectedDatesColumn);
+    const auto at = std::find(rows.begin(), rows.end(), days);
+    ASSERT_NE(at, rows.end());
+    auto tapView = [&](const std::shared_ptr<ui::View>& view) {
+        ASSERT_TRUE(view);
+        ui::EventInjector::tap(*screens.window, view->convertPointToView(view->bounds().center(), nullptr));
+        settle();
+    };
+    const auto ip = ns::IndexPath::forRow(static_cast<long>(at - rows.begin()), 0);
+    table->scrollToRow(ip, ui::TableViewScrollPosition::None, false);
+    screens.window->layoutIfNeeded();
+    tapView(table->cellForRowAtIndexPath(ip));
+    auto picker = form->calendarViewController();
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return picker->isViewLoaded() && picker->view()->window(); }, 10));
+    settle();
+    auto calendar = picker->mainCalendarCollectionView();
+    ASSERT_TRUE(calendar);
+    auto tapDay = [&](const char* d) {
+        auto dayPath = calendar->getIndexPathForDate(day(d));
+        ASSERT_TRUE(dayPath) << d;
+        tapView(static_cast<ui::CollectionView&>(*calendar).cellForItemAtIndexPath(*dayPath));
+    };
+    tapDay("2026-03-12");  // the user's 10:00-12:00 is there
+    tapDay("2026-03-13");
+    auto engine = form->userScheduleViewController();
+    EXPECT_EQ(engine->tempScheduledMutableDictionary().count(day("2026-03-13")), 1u) << "a temporary shift on the day";
+    EXPECT_EQ(engine->tempScheduledMutableDictionary().count(day("2026-03-12")), 0u);
+    const auto chosen = picker->getSelectedDatesArray().value_or(std::vector<ns::Date>{});
+    EXPECT_EQ(std::count(chosen.begin(), chosen.end(), day("2026-03-12")), 0);
+    EXPECT_EQ(std::count(chosen.begin(), chosen.end(), day("2026-03-13")), 1);
+    tapDay("2026-03-13");
+    EXPECT_EQ(engine->tempScheduledMutableDictionary().count(day("2026-03-13")), 0u) << "taken off with the day";
+    tapDay("2026-03-13");
+    picker->didBackButtonTapped(nullptr);
+    settle();
+    std::vector<ns::Date> expected =
+        picker->getSelectedDatesArrayWithLastSelectedLast(false).value_or(std::vector<ns::Date>{});
+    EXPECT_EQ(form->selectedDatesArray(), expected);
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), day("2026-03-13")), 1);
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM attendance_shift"), 1) << "nothing of this is saved";
+}
+
 TEST_F(AttendanceShiftEditTest, AChangeIsCarriedOverTheScopeOfTheSeriesChosen) {
     const struct {
         const char* scope;
@@ -248,6 +305,19 @@ TEST_F(AttendanceShiftEditTest, TimesOutOfOrderAreRefusedAndUnchangedTimesSkipTh
         form->editDelegateValueValidateValue(nullptr, ns::Value(local("2026-03-10 09:00:00")), "tdategmt", shift, end));
     EXPECT_FALSE(form->editDelegateValueValidateValue(nullptr, ns::Value(local("2026-03-10 18:00:00")), "fdategmt",
                                                       shift, form->getItemForColumn("fdategmt")));
+
+    // A whole-day shift has no times to pick.
+    auto allDay = form->getItemForColumn("allday");
+    auto switchTo = [&](int on) {
+        // As the switch's cell does: the value into the item, then the form is told.
+        allDay->applyColumnValueAndRefreshDisplayValue(ns::Value(on), true);
+        form->editDelegateValueDidApplyValue(nullptr, ns::Value(on), ns::Value(), "allday", shift, allDay);
+    };
+    switchTo(1);
+    EXPECT_TRUE(form->getItemForColumn("fdategmt")->isDisabled());
+    EXPECT_TRUE(form->getItemForColumn("tdategmt")->isDisabled());
+    switchTo(0);
+    EXPECT_FALSE(form->getItemForColumn("fdategmt")->isDisabled());
 
     const long long logBefore = logRows();
     apply(*form, "notes", ns::Value("Opening the store"));

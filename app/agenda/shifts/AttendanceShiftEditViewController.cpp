@@ -425,8 +425,13 @@ void AttendanceShiftEditViewController::buildEditViewController() {
 }
 
 void AttendanceShiftEditViewController::enableTimeRow(bool enabled) {
-    if (auto from = getItemForColumn("fdategmt")) from->enable(enabled);
-    if (auto to = getItemForColumn("tdategmt")) to->enable(enabled);
+    for (const char* column : {"fdategmt", "tdategmt"}) {
+        auto item = getItemForColumn(column);
+        if (!item) continue;
+        // Kept on the item too, so that the row shows it again when its cell is made anew.
+        if (!enabled) item->setIsDisabled(true);
+        item->enable(enabled);
+    }
 }
 
 void AttendanceShiftEditViewController::viewDidAppearForFirstTime() {
