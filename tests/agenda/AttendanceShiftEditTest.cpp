@@ -69,9 +69,9 @@ TEST_F(AttendanceShiftEditTest, TheSceneIsRegisteredAndANewShiftLastsEightHoursW
         const char* start;
         const char* end;
     } cases[] = {
-        {"GMT", "2026-03-10 09:00:00", "2026-03-10 17:00:00"},
-        {"GMT", "2026-03-10 18:30:00", "2026-03-10 23:59:59"},
-        {"GMT", "2026-03-10 23:59:59", "2026-03-10 23:59:59"},
+        {"GMT", "2025-03-10 09:00:00", "2025-03-10 17:00:00"},
+        {"GMT", "2025-03-10 18:30:00", "2025-03-10 23:59:59"},
+        {"GMT", "2025-03-10 23:59:59", "2025-03-10 23:59:59"},
         {"Europe/Athens", "2026-10-25 01:00:00", "2026-10-25 09:00:00"},  // the clocks go back at 04:00
         {"Europe/Athens", "2026-03-29 01:00:00", "2026-03-29 09:00:00"},  // and forward at 03:00
         {"Europe/Athens", "2026-10-25 18:30:00", "2026-10-25 23:59:59"},
@@ -96,21 +96,21 @@ TEST_F(AttendanceShiftEditTest, TheDaysChosenSaveOneShiftEachTiedByTheOpeningShi
         bool openingSaved;
         const char* why;
     } cases[] = {
-        {{"2026-03-10", "2026-03-12", "2026-03-13"},
-         {"2026-03-10 09:00:00", "2026-03-12 09:00:00", "2026-03-13 09:00:00"},
+        {{"2025-03-10", "2025-03-12", "2025-03-13"},
+         {"2025-03-10 09:00:00", "2025-03-12 09:00:00", "2025-03-13 09:00:00"},
          true,
          true,
          "three days with the opening one"},
-        {{"2026-03-10"}, {"2026-03-10 09:00:00"}, false, true, "the opening day alone"},
-        {{"2026-03-12"}, {"2026-03-12 09:00:00"}, true, false, "another day alone: tied to the unsaved shift"},
-        {{}, {"2026-03-10 09:00:00"}, false, true, "no day chosen"},
+        {{"2025-03-10"}, {"2025-03-10 09:00:00"}, false, true, "the opening day alone"},
+        {{"2025-03-12"}, {"2025-03-12 09:00:00"}, true, false, "another day alone: tied to the unsaved shift"},
+        {{}, {"2025-03-10 09:00:00"}, false, true, "no day chosen"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         apptest::rawExecute("DELETE FROM attendance_shift");
         apptest::rawExecute("DELETE FROM attendance_shift_log");
         posted.clear();
-        auto form = newShiftAt("2026-03-10 09:00:00");
+        auto form = newShiftAt("2025-03-10 09:00:00");
         apply(*form, "notes", ns::Value("Cover; \"Eleni's\" shift"));
         chooseDays(*form, c.days);
         const auto opening = form->myAttendanceShift();
@@ -137,10 +137,10 @@ TEST_F(AttendanceShiftEditTest, TheDaysChosenSaveOneShiftEachTiedByTheOpeningShi
 }
 
 TEST_F(AttendanceShiftEditTest, ADayWithAnOverlappingShiftOfTheUserIsRefused) {
-    saveShift("U1", "2026-03-12 10:00:00", "2026-03-12 12:00:00");
-    saveShift("U2", "2026-03-13 09:00:00", "2026-03-13 17:00:00");
-    saveShift("U1", "2026-03-14 17:00:00", "2026-03-14 20:00:00");
-    auto form = newShiftAt("2026-03-10 09:00:00");
+    saveShift("U1", "2025-03-12 10:00:00", "2025-03-12 12:00:00");
+    saveShift("U2", "2025-03-13 09:00:00", "2025-03-13 17:00:00");
+    saveShift("U1", "2025-03-14 17:00:00", "2025-03-14 20:00:00");
+    auto form = newShiftAt("2025-03-10 09:00:00");
     auto engine = form->userScheduleViewController();
     auto details = [&](const char* d) {
         return engine->calendarCollectionViewGetDetailArrayForDate(nullptr, day(d), {}, ns::IndexPath::forRow(0, 0))
@@ -151,10 +151,10 @@ TEST_F(AttendanceShiftEditTest, ADayWithAnOverlappingShiftOfTheUserIsRefused) {
         bool allowed;
         const char* why;
     } cases[] = {
-        {"2026-03-12", false, "the user's 10:00-12:00 lies inside 09:00-17:00"},
-        {"2026-03-13", true, "another user's shift"},
-        {"2026-03-14", true, "the user's shift starts as the edited one ends"},
-        {"2026-03-15", true, "a free day"},
+        {"2025-03-12", false, "the user's 10:00-12:00 lies inside 09:00-17:00"},
+        {"2025-03-13", true, "another user's shift"},
+        {"2025-03-14", true, "the user's shift starts as the edited one ends"},
+        {"2025-03-15", true, "a free day"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -165,7 +165,7 @@ TEST_F(AttendanceShiftEditTest, ADayWithAnOverlappingShiftOfTheUserIsRefused) {
     // A day chosen all the same is refused at the save: nothing is written and the form stays.
     openHost();
     presentFromHost(form, false);
-    chooseDays(*form, {"2026-03-11", "2026-03-12"});
+    chooseDays(*form, {"2025-03-11", "2025-03-12"});
     EXPECT_EQ(form->updateEditModels(), 0);
     EXPECT_FALSE(form->shouldDismmissAfterUpdate());
     EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM attendance_shift"), 3);
@@ -176,9 +176,9 @@ TEST_F(AttendanceShiftEditTest, ADayWithAnOverlappingShiftOfTheUserIsRefused) {
 }
 
 TEST_F(AttendanceShiftEditTest, TheDayPickerOffersTheFreeDaysAndHandsTheChosenOnesToTheForm) {
-    saveShift("U1", "2026-03-12 10:00:00", "2026-03-12 12:00:00");
+    saveShift("U1", "2025-03-12 10:00:00", "2025-03-12 12:00:00");
     auto form = newForm();
-    form->setSelectedDate(local("2026-03-10 09:00:00"));
+    form->setSelectedDate(local("2025-03-10 09:00:00"));
     openHost();
     presentFromHost(form, false);
     auto table = form->attendanceShiftTableView();
@@ -206,23 +206,23 @@ TEST_F(AttendanceShiftEditTest, TheDayPickerOffersTheFreeDaysAndHandsTheChosenOn
         ASSERT_TRUE(dayPath) << d;
         tapView(static_cast<ui::CollectionView&>(*calendar).cellForItemAtIndexPath(*dayPath));
     };
-    tapDay("2026-03-12");  // the user's 10:00-12:00 is there
-    tapDay("2026-03-13");
+    tapDay("2025-03-12");  // the user's 10:00-12:00 is there
+    tapDay("2025-03-13");
     auto engine = form->userScheduleViewController();
-    EXPECT_EQ(engine->tempScheduledMutableDictionary().count(day("2026-03-13")), 1u) << "a temporary shift on the day";
-    EXPECT_EQ(engine->tempScheduledMutableDictionary().count(day("2026-03-12")), 0u);
+    EXPECT_EQ(engine->tempScheduledMutableDictionary().count(day("2025-03-13")), 1u) << "a temporary shift on the day";
+    EXPECT_EQ(engine->tempScheduledMutableDictionary().count(day("2025-03-12")), 0u);
     const auto chosen = picker->getSelectedDatesArray().value_or(std::vector<ns::Date>{});
-    EXPECT_EQ(std::count(chosen.begin(), chosen.end(), day("2026-03-12")), 0);
-    EXPECT_EQ(std::count(chosen.begin(), chosen.end(), day("2026-03-13")), 1);
-    tapDay("2026-03-13");
-    EXPECT_EQ(engine->tempScheduledMutableDictionary().count(day("2026-03-13")), 0u) << "taken off with the day";
-    tapDay("2026-03-13");
+    EXPECT_EQ(std::count(chosen.begin(), chosen.end(), day("2025-03-12")), 0);
+    EXPECT_EQ(std::count(chosen.begin(), chosen.end(), day("2025-03-13")), 1);
+    tapDay("2025-03-13");
+    EXPECT_EQ(engine->tempScheduledMutableDictionary().count(day("2025-03-13")), 0u) << "taken off with the day";
+    tapDay("2025-03-13");
     picker->didBackButtonTapped(nullptr);
     settle();
     std::vector<ns::Date> expected =
         picker->getSelectedDatesArrayWithLastSelectedLast(false).value_or(std::vector<ns::Date>{});
     EXPECT_EQ(form->selectedDatesArray(), expected);
-    EXPECT_EQ(std::count(expected.begin(), expected.end(), day("2026-03-13")), 1);
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), day("2025-03-13")), 1);
     EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM attendance_shift"), 1) << "nothing of this is saved";
 }
 
@@ -292,18 +292,18 @@ TEST_F(AttendanceShiftEditTest, AChangeIsCarriedOverTheScopeOfTheSeriesChosen) {
 }
 
 TEST_F(AttendanceShiftEditTest, TimesOutOfOrderAreRefusedAndUnchangedTimesSkipTheOverlapCheck) {
-    auto shift = saveShift("U1", "2026-03-10 09:00:00", "2026-03-10 17:00:00");
+    auto shift = saveShift("U1", "2025-03-10 09:00:00", "2025-03-10 17:00:00");
     // Stored before this form existed: the two already overlap.
-    saveShift("U1", "2026-03-10 10:00:00", "2026-03-10 12:00:00");
+    saveShift("U1", "2025-03-10 10:00:00", "2025-03-10 12:00:00");
     auto form = newForm();
     form->setMyAttendanceShift(shift);
     build(*form);
     auto end = form->getItemForColumn("tdategmt");
     EXPECT_FALSE(
-        form->editDelegateValueValidateValue(nullptr, ns::Value(local("2026-03-10 08:00:00")), "tdategmt", shift, end));
+        form->editDelegateValueValidateValue(nullptr, ns::Value(local("2025-03-10 08:00:00")), "tdategmt", shift, end));
     EXPECT_TRUE(
-        form->editDelegateValueValidateValue(nullptr, ns::Value(local("2026-03-10 09:00:00")), "tdategmt", shift, end));
-    EXPECT_FALSE(form->editDelegateValueValidateValue(nullptr, ns::Value(local("2026-03-10 18:00:00")), "fdategmt",
+        form->editDelegateValueValidateValue(nullptr, ns::Value(local("2025-03-10 09:00:00")), "tdategmt", shift, end));
+    EXPECT_FALSE(form->editDelegateValueValidateValue(nullptr, ns::Value(local("2025-03-10 18:00:00")), "fdategmt",
                                                       shift, form->getItemForColumn("fdategmt")));
 
     // A whole-day shift has no times to pick.
@@ -330,7 +330,7 @@ TEST_F(AttendanceShiftEditTest, TimesOutOfOrderAreRefusedAndUnchangedTimesSkipTh
               "Opening the store");
 
     // Moving it now meets the other shift.
-    apply(*form, "fdategmt", ns::Value(local("2026-03-10 11:00:00")));
+    apply(*form, "fdategmt", ns::Value(local("2025-03-10 11:00:00")));
     EXPECT_EQ(form->updateEditModels(), 0);
     EXPECT_EQ(logRows(), logBefore + 1);
 }
@@ -345,7 +345,7 @@ TEST_F(ShiftDayTimesTest, DefaultTimesAndAWholeDayFollowTheWallClockWhenTheClock
     } cases[] = {
         {"2026-10-25 12:00:00", "2026-10-25"},  // 25 hours
         {"2026-03-29 12:00:00", "2026-03-29"},  // 23 hours
-        {"2026-03-10 12:00:00", "2026-03-10"},
+        {"2025-03-10 12:00:00", "2025-03-10"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.day);

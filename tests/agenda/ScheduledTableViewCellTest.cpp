@@ -72,7 +72,7 @@ protected:
         i->setTitle("09:00 - 17:00 Working");
         i->setShortTitle("09:00 - 17:00");
         i->setBackColorName("46|139|87");
-        i->setSelectedDate(agendatest::day("2026-03-10"));
+        i->setSelectedDate(agendatest::day("2025-03-10"));
         return i;
     }
     static ui::Rect frameInMain(ScheduledTableViewCell& row, const std::shared_ptr<ui::View>& view) {
@@ -106,12 +106,12 @@ TEST_F(ScheduledTableViewCellTest, BlocksStandByTheirTimesAndShortOnesAreWidened
         double x0, x1;
         const char* why;
     } cases[] = {
-        {"2026-03-10 09:00:00", "2026-03-10 17:00:00", 100, 653, "a working day"},
-        {"2026-03-10 00:00:00", "2026-03-10 09:00:00", 0, 100, "from midnight"},
-        {"2026-03-10 22:00:00", "2026-03-11 06:00:00", 953, 999, "past midnight: drawn to 23:59"},
-        {"2026-03-10 12:00:00", "2026-03-10 12:00:00", 307, 345, "no length: the row's height and 8 to the right"},
-        {"2026-03-10 23:50:00", "2026-03-10 23:59:00", 962, 1000, "at the right edge: widened to the left"},
-        {"2026-03-10 00:00:00", "2026-03-10 00:10:00", 0, 38, "at the left edge"},
+        {"2025-03-10 09:00:00", "2025-03-10 17:00:00", 100, 653, "a working day"},
+        {"2025-03-10 00:00:00", "2025-03-10 09:00:00", 0, 100, "from midnight"},
+        {"2025-03-10 22:00:00", "2025-03-11 06:00:00", 953, 999, "past midnight: drawn to 23:59"},
+        {"2025-03-10 12:00:00", "2025-03-10 12:00:00", 307, 345, "no length: the row's height and 8 to the right"},
+        {"2025-03-10 23:50:00", "2025-03-10 23:59:00", 962, 1000, "at the right edge: widened to the left"},
+        {"2025-03-10 00:00:00", "2025-03-10 00:10:00", 0, 38, "at the left edge"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -131,8 +131,8 @@ TEST_F(ScheduledTableViewCellTest, ARowShowsItsItemsShiftsAndNothingElse) {
     DeviceIdiom tablet(ui::UserInterfaceIdiom::Pad);
     auto row = cell(1000);
     auto group = CalendarTableViewItem::create();
-    auto morning = shift("U1", "2026-03-10 08:00:00", "2026-03-10 12:00:00");
-    auto evening = shift("U1", "2026-03-10 17:00:00", "2026-03-10 21:00:00");
+    auto morning = shift("U1", "2025-03-10 08:00:00", "2025-03-10 12:00:00");
+    auto evening = shift("U1", "2025-03-10 17:00:00", "2025-03-10 21:00:00");
     group->setItemArray({item(morning), item(evening)});
     row->setCalendarItem(group);
     ASSERT_EQ(row->attendanceShiftMutableArray().size(), 2u);
@@ -173,7 +173,7 @@ TEST_F(ScheduledTableViewCellTest, EachKindOfShiftGetsItsButton) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         auto row = cell(1000);
-        auto s = shift(c.iuser, "2026-03-10 09:00:00", "2026-03-10 17:00:00", c.approval);
+        auto s = shift(c.iuser, "2025-03-10 09:00:00", "2025-03-10 17:00:00", c.approval);
         row->setCalendarItem(item(s));
         auto button = row->scheduledViewsMutableArray().front()->actionButton();
         EXPECT_DOUBLE_EQ(button->alpha(), c.alpha);

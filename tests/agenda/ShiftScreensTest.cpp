@@ -44,7 +44,7 @@ protected:
     }
     static std::shared_ptr<CalendarTableViewItem> itemFor(const std::shared_ptr<AttendanceShift>& shift) {
         auto engine = UserAgendaMethods::initScheduleForUser("U1");
-        return engine->createItemFromAttendanceShift(shift, agendatest::day("2026-03-10"));
+        return engine->createItemFromAttendanceShift(shift, agendatest::day("2025-03-10"));
     }
     // A host view of the screen's width below the bar, with the views added from the top.
     std::shared_ptr<ZOVView> canvas() {
@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(ShiftScreensTest, TheLegendAndABlockPassTheAudit) {
-    auto shift = saveShift("U1", "2026-03-10 09:00:00", "2026-03-10 17:00:00");
+    auto shift = saveShift("U1", "2025-03-10 09:00:00", "2025-03-10 17:00:00");
     for (const char* skin : testsupport::kScreenSkins) {
         for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
             const bool phone = form.idiom == ui::UserInterfaceIdiom::Phone;
@@ -85,10 +85,10 @@ TEST_F(ShiftScreensTest, TheLegendAndABlockPassTheAudit) {
 
 TEST_F(ShiftScreensTest, TheTimelineWithItsHeaderLinesAndRowsPassesTheAudit) {
     const std::vector<std::shared_ptr<AttendanceShift>> shifts{
-        saveShift("U1", "2026-03-10 09:00:00", "2026-03-10 17:00:00", 1),
-        saveShift("U1", "2026-03-10 12:00:00", "2026-03-10 20:00:00", 0),
-        saveShift("U1", "2026-03-10 06:00:00", "2026-03-10 14:00:00", 2),
-        saveShift("U2", "2026-03-10 22:00:00", "2026-03-11 06:00:00", 1),
+        saveShift("U1", "2025-03-10 09:00:00", "2025-03-10 17:00:00", 1),
+        saveShift("U1", "2025-03-10 12:00:00", "2025-03-10 20:00:00", 0),
+        saveShift("U1", "2025-03-10 06:00:00", "2025-03-10 14:00:00", 2),
+        saveShift("U2", "2025-03-10 22:00:00", "2025-03-11 06:00:00", 1),
     };
     for (const char* skin : testsupport::kScreenSkins) {
         for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
@@ -133,7 +133,7 @@ TEST_F(ShiftScreensTest, TheEditorAndItsDayPickerPassTheAudit) {
             SCOPED_TRACE(name);
             openHost(phone, skin);
             auto editor = ZOVViewController::newFromStoryboard<AttendanceShiftEditViewController>();
-            editor->setSelectedDate(local("2026-03-10 09:00:00"));
+            editor->setSelectedDate(local("2025-03-10 09:00:00"));
             presentFromHost(editor, phone);
             ASSERT_TRUE(editor->attendanceShiftTableView());
             expectClean(name);
@@ -164,11 +164,11 @@ TEST_F(ShiftScreensTest, TheEditorAndItsDayPickerPassTheAudit) {
 }
 
 TEST_F(ShiftScreensTest, TheScopeQuestionOfASeriesPassesTheAudit) {
-    auto head = saveShift("U1", "2026-03-09 09:00:00", "2026-03-09 17:00:00");
+    auto head = saveShift("U1", "2025-03-09 09:00:00", "2025-03-09 17:00:00");
     head->setRepeater_map(head->codeid());
     head->setRepeater_pda(head->pda());
     head->saveOnConnection(nullptr);
-    auto middle = saveShift("U1", "2026-03-10 09:00:00", "2026-03-10 17:00:00", 1, head);
+    auto middle = saveShift("U1", "2025-03-10 09:00:00", "2025-03-10 17:00:00", 1, head);
     for (const char* skin : testsupport::kScreenSkins) {
         for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
             const bool phone = form.idiom == ui::UserInterfaceIdiom::Phone;

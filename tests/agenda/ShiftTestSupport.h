@@ -58,7 +58,7 @@ protected:
         AppImageGroups::install();
         m_zone = ns::TimeZone::defaultTimeZone();
         ns::TimeZone::setDefaultTimeZone(ns::TimeZone::gmt());
-        clock->setNow(local("2026-03-10 10:00:00"));
+        clock->setNow(local("2025-03-10 10:00:00"));
         apptest::saveUser("U1", ns::Value("GOLD"));
         apptest::saveUser("U2", ns::Value("GOLD"));
         apptest::rawExecute("UPDATE iuser SET country = 'GR', descr = 'Eleni Georgiou' WHERE code = 'U1'");
