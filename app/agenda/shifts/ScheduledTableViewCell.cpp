@@ -275,7 +275,8 @@ void ScheduledTableViewCell::addScheduledViewForCalendarItem(const std::shared_p
     if (GlobalMethods::isIphoneDevice()) {
         const std::string shortTitle = item->shortTitle();
         if (mainLabel) mainLabel->setText(shortTitle);
-        if (detailLabel) detailLabel->setText(ns::trimmingWhitespaceAndNewlines(removingAll(item->title(), shortTitle)));
+        if (detailLabel)
+            detailLabel->setText(ns::trimmingWhitespaceAndNewlines(removingAll(item->title(), shortTitle)));
     } else if (mainLabel) {
         mainLabel->setText(item->title());
     }
