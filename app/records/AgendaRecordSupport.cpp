@@ -2,6 +2,7 @@
 
 #include "Categories/NSDateAdditions.h"
 #include "Methods/DateTimeMethods.h"
+#include "ns/Calendar.h"
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmModel.h"
@@ -33,7 +34,20 @@ std::pair<std::string, std::string> gmtDayBoundTexts(ns::Date from, const std::o
 
 ns::Date localDayStart(ns::Date date) { return NSDateAdditions::getDateStart(date).value_or(date); }
 
-ns::Date localDayEnd(ns::Date date) { return NSDateAdditions::getDateEnd(date).value_or(date); }
+ns::Date localDayEnd(ns::Date date) { return localTimeOfDay(date, 23, 59, 59); }
+
+ns::Date localTimeOfDay(ns::Date date, int hour, int minute, int second) {
+    const ns::Calendar calendar = ns::Calendar::current();
+    const ns::DateComponents day = calendar.components(date);
+    ns::DateComponents wanted;
+    wanted.year = day.year;
+    wanted.month = day.month;
+    wanted.day = day.day;
+    wanted.hour = hour;
+    wanted.minute = minute;
+    wanted.second = second;
+    return calendar.dateFromComponents(wanted).value_or(date);
+}
 
 ns::Array boundQuery(NEBDbConnection* connection, const std::string& sql, const ns::Array& bindings,
                      const NEBOrmClass* modelClass) {

@@ -38,6 +38,10 @@ std::pair<std::string, std::string> gmtDayBoundTexts(ns::Date from, const std::o
 // The start of the date's day in the device's time zone, and its 23:59:59.
 ns::Date localDayStart(ns::Date date);
 ns::Date localDayEnd(ns::Date date);
+// That wall-clock time of the date's day in the device's time zone, built from the calendar's components so that a
+// daylight-saving change earlier in the day does not move it (a day of 23 or 25 hours still ends at 23:59:59). A
+// time the day skips moves on as the calendar moves it.
+ns::Date localTimeOfDay(ns::Date date, int hour, int minute, int second = 0);
 
 // The value a column had when the record was last read from the database; none without one.
 ns::Value lastReadValue(const NEBOrmModel& record, const char* column);

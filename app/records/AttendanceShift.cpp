@@ -76,11 +76,11 @@ void AttendanceShift::makeDateIntervalFromDate(const std::optional<ns::Date>& da
 }
 
 ns::Date AttendanceShift::getDefaultStartFromDate(const std::optional<ns::Date>& date) {
-    return agenda::localDayStart(date.value_or(ns::Date::now())).addingTimeInterval(kDefaultStartSeconds);
+    return agenda::localTimeOfDay(date.value_or(ns::Date::now()), kDefaultStartHour, 0);
 }
 
 ns::Date AttendanceShift::getDefaultEndFromDate(const std::optional<ns::Date>& date) {
-    return agenda::localDayStart(date.value_or(ns::Date::now())).addingTimeInterval(kDefaultEndSeconds);
+    return agenda::localTimeOfDay(date.value_or(ns::Date::now()), kDefaultEndHour, 0);
 }
 
 std::string AttendanceShift::getIntervalTitle() const {

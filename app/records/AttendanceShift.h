@@ -50,8 +50,9 @@ class AttendanceShift : public NEBOrmModel {
     NEB_RECORD(AttendanceShift, NEBOrmModel, ATTENDANCE_SHIFT_COLUMNS)
 
     using Shifts = std::vector<std::shared_ptr<AttendanceShift>>;
-    static constexpr std::int64_t kDefaultStartSeconds = 32400;  // 09:00 after the start of the day
-    static constexpr std::int64_t kDefaultEndSeconds = 61200;    // 17:00
+    // The default times of a day: 09:00 and 17:00 by the wall clock.
+    static constexpr int kDefaultStartHour = 9;
+    static constexpr int kDefaultEndHour = 17;
 
     // codeid a new key date, accepted, not cancelled, not all day, category 0, the device's time zone offset, the
     // insert stamps, then today's default times.
@@ -64,7 +65,8 @@ class AttendanceShift : public NEBOrmModel {
     using NEBOrmModel::saveOnConnection;
     // The default times of the date's day; nothing for nullopt.
     void makeDateIntervalFromDate(const std::optional<ns::Date>& date);
-    // The start of the date's (today's for nullopt) day plus 09:00 / 17:00.
+    // 09:00 / 17:00 of the date's (today's for nullopt) day in the device's time zone, by the wall clock (also on a
+    // daylight-saving day).
     static ns::Date getDefaultStartFromDate(const std::optional<ns::Date>& date);
     static ns::Date getDefaultEndFromDate(const std::optional<ns::Date>& date);
     // The translated "labelAllDay" for a whole-day shift, else "HH:mm - HH:mm".

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "UserHistoryScreenTestSupport.h"
 #include "Menu/ActionMenuButton.h"
+#include "UserHistoryScreenTestSupport.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "agenda/activity/CustomerActivityEditViewController.h"
 #include "loyalty/UserTransactionsTableViewCell.h"

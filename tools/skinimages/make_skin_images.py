@@ -656,6 +656,8 @@ def draw_skins(root, suffix, only=None, drawn=None):
         for name, kind in (("userAgenda", "agenda"), ("userNotifications", "bell")):
             out("User", name, icon(kind, fg))
             out("Menu", name + "Top", icon(kind, fg))
+        # The shift editor's shift-type field.
+        out("User", "attendanceShiftTypeImageView", icon("calendar", fg))
         # The side menu's entry of the user page (the phone's bar shows its "Top" variant).
         out("Menu", "userAgenda", icon("agenda", fg))
         # The side menu's entry of the notifications inbox (the phone's bar shows its "Top" variant).
