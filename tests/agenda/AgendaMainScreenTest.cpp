@@ -259,6 +259,14 @@ TEST_F(AgendaMainScreenTest, AUsersChoiceHandedOverFiltersTheAgenda) {
 }
 
 TEST_F(AgendaMainScreenTest, TheScreenWithItsPanelsAndItsFilterPassesTheAudit) {
+    // Two users logged in, so that the filter lists their clubs.
+    auto loggedIn = std::make_shared<LoggedInUsers>();
+    loggedIn->attendances = {"U1", "U2"};
+    const auto refreshBefore = AppNeighbours::recordRefresh();
+    AppNeighbours::setRecordRefresh(loggedIn);
+    apptest::rawExecute("INSERT INTO iuser (code, descr, clubs) VALUES ('U2', 'Nikos Dimitriou', 'SILVER')");
+    apptest::rawExecute("INSERT INTO club (code, descr, active) VALUES ('SILVER', 'Silver club', 1)");
+    NEBOrmClass::uncacheAllModelsDictionary();
     for (const char* s : testsupport::kScreenSkins) {
         for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
             const std::string name = std::string(s) + "-" + form.name;
@@ -279,6 +287,7 @@ TEST_F(AgendaMainScreenTest, TheScreenWithItsPanelsAndItsFilterPassesTheAudit) {
         }
     }
     screens.writeFindings();
+    AppNeighbours::setRecordRefresh(refreshBefore);
 }
 
 }  // namespace ORVAN_TEST_FILE

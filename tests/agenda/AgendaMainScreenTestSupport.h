@@ -23,6 +23,7 @@
 #include "agenda/engine/UserAgendaMethods.h"
 #include "agenda/main/AgendaMainViewController.h"
 #include "ns/RunLoop.h"
+#include "records/AppNeighbours.h"
 #include "shell/AgendaMainMethodsDelegate.h"
 #include "shell/AgendaOtherMethodsDelegate.h"
 #include "shell/CalendarCollectionViewDelegate.h"
@@ -30,6 +31,13 @@
 #include "ui/EventInjector.h"
 
 namespace agendamain {
+
+// The shell's side of the records: the users with an open attendance.
+class LoggedInUsers : public RecordRefreshService {
+public:
+    std::vector<std::string> attendances;
+    std::vector<std::string> activeAttendanceIusers() override { return attendances; }
+};
 
 // A page: a caption in the middle, and a record of what the main screen and the week calendar told it.
 class RecordingPage : public ZOVViewController,
