@@ -113,7 +113,7 @@ void UserPageViewController::loadUsersSelectionViews() {
         made.view->setAlpha(0);
         UIViewConstraints::addSubview(right, made.view,
                                       ns::Value{{"trailing", kUsersSelectionTrailing},
-                                                {"centervertical", 0},
+                                                {"centerhorizontal", 0},
                                                 {"height", kUsersSelectionHeight},
                                                 {"width", kUsersSelectionWidth}});
         m_usersSelectionViews[index] = made.view;

@@ -249,9 +249,13 @@ TEST_F(AgendaMainScreenTest, AUsersChoiceHandedOverFiltersTheAgenda) {
     screen->userPageSetUsersSelectionView(users);
     EXPECT_EQ(users->selectedSegment(), 1u) << "the engine's store-wide default";
     showScreen(skin, tablet, screen);
+    // The host shows it in a place of its own; the agenda leaves it there.
+    screens.window->addSubview(users);
+    users->setFrame(ui::Rect(900, 700, 110, 50));
     flush();
     EXPECT_EQ(screen->usersSelectionView(), users);
-    EXPECT_EQ(users->superview(), std::static_pointer_cast<ui::View>(screen->usersSelectionContainerView()));
+    EXPECT_EQ(users->superview(), std::static_pointer_cast<ui::View>(screens.window));
+    EXPECT_TRUE(screen->usersSelectionContainerView()->subviews().empty());
     for (const auto& [segment, filter] : std::vector<std::pair<std::uint64_t, std::int64_t>>{{0, 1}, {1, 2}, {0, 1}}) {
         tap(users->getButtonForIndex(segment));
         EXPECT_EQ(screen->userAgendaMethods()->userFilter(), filter) << segment;

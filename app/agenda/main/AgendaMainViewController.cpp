@@ -321,6 +321,7 @@ std::shared_ptr<UsersSelectionView> AgendaMainViewController::usersSelectionView
 
 void AgendaMainViewController::setUsersSelectionView(std::shared_ptr<UsersSelectionView> view) {
     m_usersSelectionView = std::move(view);
+    m_usersSelectionViewFromHost = m_usersSelectionView != nullptr;
 }
 
 void AgendaMainViewController::userPageSetUsersSelectionView(const std::shared_ptr<ui::View>& view) {
@@ -419,6 +420,8 @@ void AgendaMainViewController::hideMenuContainerView() {
 void AgendaMainViewController::loadUsersSelectionView() {
     auto container = usersSelectionContainerView();
     if (!container) return;
+    // A view the host handed over stays where the host shows it (the user page's top-right area).
+    if (m_usersSelectionViewFromHost) return;
     UIViewConstraints::addSubview(container, usersSelectionView(),
                                   ns::Value{{"centerhorizontal", 0},
                                             {"centervertical", 0},
@@ -496,7 +499,10 @@ void AgendaMainViewController::viewDidAppearForFirstTime() {
         std::weak_ptr<AgendaMainViewController> weak = screenSelf();
         ns::dispatchAsync(ns::mainQueue(), [weak] {
             ns::dispatchAsync(ns::mainQueue(), [weak] {
-                if (auto self = weak.lock()) self->refreshCalendarTitle(self->getActiveCalendarCollectionView());
+                auto self = weak.lock();
+                auto calendar = self ? self->getActiveCalendarCollectionView() : nullptr;
+                if (!calendar) return;
+                self->refreshCalendarTitle(calendar);
             });
         });
     }

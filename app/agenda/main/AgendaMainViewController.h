@@ -108,7 +108,8 @@ public:
     // set here gets the screen as a delegate too.
     std::shared_ptr<UserAgendaMethods> userAgendaMethods();
     void setUserAgendaMethods(std::shared_ptr<UserAgendaMethods> engine);
-    // The users view, made on first use with the engine as its delegate unless a host set one.
+    // The users view, made on first use with the engine as its delegate unless a host set one; a view the host
+    // set stays where the host shows it.
     std::shared_ptr<UsersSelectionView> usersSelectionView();
     void setUsersSelectionView(std::shared_ptr<UsersSelectionView> view);
     void userPageSetUsersSelectionView(const std::shared_ptr<ui::View>& view) override;
@@ -256,6 +257,7 @@ private:
     bool m_isAddActionEnabled{false};
     std::shared_ptr<UserAgendaMethods> m_userAgendaMethods;
     std::shared_ptr<UsersSelectionView> m_usersSelectionView;
+    bool m_usersSelectionViewFromHost{false};
     std::shared_ptr<SegmentedButtonsScrollView> m_menuView;
     bool m_menuViewMade{false};
     std::shared_ptr<ZOVLabel> m_topMenuTitle;
