@@ -21,6 +21,8 @@
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/JSON.h"
 #include "Menu/MenuContainerViewController.h"
+#include "agenda/calendar/CalendarCollectionView.h"
+#include "agenda/main/AgendaMainViewController.h"
 #include "Menu/MenuItem.h"
 #include "Menu/MenuItemCollectionViewCell.h"
 #include "Menu/MenuItemTableViewCell.h"
@@ -496,6 +498,14 @@ TEST_F(AppMainMenuTest, TheAgendaEntryOpensTheAgendaAndTheScheduleEntryIsListed)
         ASSERT_NE(hosted, nullptr);
         EXPECT_EQ(hosted->objectClass().name(), "AgendaMainViewController");
         EXPECT_EQ(container->zovNavigationItem()->titleKey(), "menuLabelAgenda");
+        // The week's page lies whole in the calendar, whatever width the calendar had while the screen came up.
+        if (auto screen = std::dynamic_pointer_cast<AgendaMainViewController>(hosted)) {
+            auto week = screen->weekCalendarCollectionView();
+            const double width = week->bounds().width();
+            ASSERT_GT(width, 0);
+            const double pages = week->contentOffset().x / width;
+            EXPECT_NEAR(pages, std::round(pages), 0.001);
+        }
         audit(name);
 
         tapMenuButton(frame);

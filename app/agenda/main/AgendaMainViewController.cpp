@@ -527,6 +527,27 @@ void AgendaMainViewController::viewDidAppear(bool animated) {
     setShouldUpdateCurrentView(m_shouldUpdateCurrentView);
 }
 
+void AgendaMainViewController::viewDidLayoutSubviews() {
+    ZOVViewController::viewDidLayoutSubviews();
+    for (const auto& [calendar, last] : {std::pair{weekCalendarCollectionView(), &m_weekCalendarWidth},
+                                         std::pair{monthCalendarCollectionView(), &m_monthCalendarWidth}}) {
+        if (!calendar) continue;
+        const double width = calendar->bounds().width();
+        if (width <= 0 || width == *last) continue;
+        *last = width;
+        if (!calendar->isActive() || calendar->isDragging() || calendar->isDecelerating()) continue;
+        std::weak_ptr<CalendarCollectionView> weak = calendar;
+        // After this layout pass, once the calendar has laid its pages out for the new width: the page of its
+        // selected day (today before any choice).
+        ns::dispatchAsync(ns::mainQueue(), [weak] {
+            auto calendar = weak.lock();
+            if (!calendar || calendar->isDragging() || calendar->isDecelerating()) return;
+            calendar->scrollToSectionForDate(calendar->selectedDate().value_or(CalendarCollectionView::getTodayDate()),
+                                             CalendarCollectionView::Dates{});
+        });
+    }
+}
+
 void AgendaMainViewController::applySkin() {
     ZOVViewController::applySkin();
     UIViewTheme::applyThemeBackgroundColorName(view(), kAgendaMainBackgroundColorName);

@@ -195,6 +195,8 @@ public:
     void viewWillAppearForFirstTime() override;
     void viewDidAppearForFirstTime() override;
     void viewDidAppear(bool animated) override;
+    // A calendar whose width changed shows the whole page of its selected day (today before any choice).
+    void viewDidLayoutSubviews() override;
     void applySkin() override;
     void applyLanguage() override;
 
@@ -270,6 +272,9 @@ private:
     std::shared_ptr<ui::LayoutConstraint> m_mainViewTrailingConstraint;
     std::shared_ptr<ui::LayoutConstraint> m_topViewHeightConstraint;
     std::shared_ptr<ui::LayoutConstraint> m_calendarAreaHeightConstraint;
+    // Each calendar's width at the last layout (week, month).
+    double m_weekCalendarWidth{0};
+    double m_monthCalendarWidth{0};
 
     std::weak_ptr<ZOVContainerView> m_filterContainerView;
     std::weak_ptr<UsersAndClubsFilterButton> m_filterButton;
