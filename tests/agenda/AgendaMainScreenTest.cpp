@@ -15,6 +15,8 @@
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "agenda/main/UsersAndClubsFilterButton.h"
+#include "customers/page/CustomerContainerViewController.h"
+#include "records/Customer.h"
 #include "agenda/main/UsersSelectionView.h"
 #include "ui/NavigationController.h"
 
@@ -260,6 +262,48 @@ TEST_F(AgendaMainScreenTest, AUsersChoiceHandedOverFiltersTheAgenda) {
         tap(users->getButtonForIndex(segment));
         EXPECT_EQ(screen->userAgendaMethods()->userFilter(), filter) << segment;
     }
+}
+
+TEST_F(AgendaMainScreenTest, ACustomerOpenedFromARowIsPushedOnceAndAMissingOneSaysSo) {
+    // C1 is a member of the user's club; C2 of none.
+    apptest::rawExecute("INSERT INTO club_customer (club, customer, active) VALUES ('GOLD', 'C1', 1)");
+    NEBOrmClass::uncacheAllModelsDictionary();
+    auto screen = show(skin, tablet, everyPage());
+    auto navigation = screen->navigationController();
+    ASSERT_TRUE(navigation);
+    auto row = ui::View::create<AgendaDetailTableViewCell>();
+    auto open = [&](const std::string& code) {
+        screen->zovTableViewCellOpenCustomerDetailViewControllerForCustomerCode(*row, code);
+        ns::RunLoop::main().runUntil([] { return !ZOVProgressHUD::isVisible(); }, 30.0);
+        flush();
+    };
+    const struct {
+        const char* code;
+        std::size_t stack;  // controllers on the navigation afterwards
+        bool alert;
+    } cases[] = {
+        {"", 1, false},            // no code: nothing
+        {"C1", 2, false},          // pushed
+        {"C1", 2, false},          // already on top: refreshed in place
+        {"NOBODY", 2, true},       // not on the device nor reachable
+        {"C2", 2, true},           // no main club
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        open(c.code);
+        EXPECT_EQ(navigation->viewControllers().size(), c.stack);
+        EXPECT_FALSE(ZOVProgressHUD::isVisible());
+        auto alert = screens.window->rootViewController()->presentedViewController();
+        EXPECT_EQ(alert != nullptr, c.alert);
+        if (alert) {
+            alert->dismissViewControllerAnimated(false, nullptr);
+            flush();
+        }
+    }
+    auto shown = std::dynamic_pointer_cast<CustomerContainerViewController>(navigation->topViewController());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown, screen->customerContainerVC());
+    EXPECT_EQ(shown->customer()->code(), "C1");
 }
 
 TEST_F(AgendaMainScreenTest, TheScreenWithItsPanelsAndItsFilterPassesTheAudit) {

@@ -370,14 +370,12 @@ std::shared_ptr<SegmentedButtonsScrollView> AgendaMainViewController::menuView()
     if (!strip || !strip->segmentedButtonsView()) return nullptr;
     strip->applyTheme(SegmentedButtonsView::kThemePageMenu, shared_from_this());
     UIViewTheme::applyThemeBackgroundColorName(strip, kAgendaMainBackgroundColorName);
-    const auto labels = UserAgendaMethods::getActiveMenuLabelsArray().value_or(std::vector<std::string>{});
-    // The captions are those of this engine's pages.
+    // The captions of this engine's pages (those of the menu unless a subclass or a host gave the engine others).
     std::vector<std::string> keys;
     for (const auto& item : userAgendaMethods()->activeMenuItemsArray()) keys.push_back(item->menuLabel());
     auto row = strip->segmentedButtonsView();
     row->setSegments(keys.size());
     row->applyTranslationKeyArray(keys);
-    (void)labels;
     m_menuView = strip;
     return m_menuView;
 }
@@ -1016,7 +1014,7 @@ void AgendaMainViewController::zovTableViewCellOpenCustomerDetailViewControllerF
 }
 
 void AgendaMainViewController::openCustomer(const std::shared_ptr<Customer>& customer) {
-    if (!customer || ns::isBlank(customer->mainClub().stringValue())) {
+    if (!customer || ns::isBlank(customer->getMainClub())) {
         ZOVProgressHUD::dismiss();
         ZOVAlertControllerMethods::showAlertWithTitle(kAgendaMainErrorTitleKey, kAgendaMainNoCustomerMessageKey, screenSelf());
         return;
