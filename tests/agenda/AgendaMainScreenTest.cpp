@@ -60,6 +60,8 @@ TEST_F(AgendaMainScreenTest, EachPageOfTheStripOpensWithItsAddActionAndPanelButt
         EXPECT_EQ(screen->monthButton()->alpha(), c.buttonsAlpha);
         // The page is the only child in the page container, and knows the screen as its list's receiver.
         EXPECT_EQ(page->view()->superview(), std::static_pointer_cast<ui::View>(screen->mainContainerView()));
+        EXPECT_EQ(screen->mainContainerView()->subviews().size(), 1u);
+        EXPECT_EQ(page->parentViewController(), std::static_pointer_cast<ui::ViewController>(screen));
         EXPECT_EQ(page->mainScreen.lock(), std::static_pointer_cast<ns::Object>(screen));
     }
     EXPECT_EQ(screen->mainViewControllersMutableArray().size(), 5u) << "each page is made once";

@@ -881,9 +881,13 @@ void AgendaMainViewController::prepareToShowMainViewController(const ui::ViewCon
         addCalendarDelegateMainViewController(controller);
         m_agendaMainDelegates.push_back(controller);
         if (container) {
+            // The page is the only child shown in the container.
             for (const auto& child : childViewControllers())
-                if (child != controller && child->isViewLoaded() && child->view()->superview() == container)
-                    removeChildViewControllersFromView(child->view());
+                if (child != controller && child->isViewLoaded() && child->view()->superview() == container) {
+                    child->willMoveToParentViewController(nullptr);
+                    child->view()->removeFromSuperview();
+                    child->removeFromParentViewController();
+                }
             setChildViewController(controller, container, ns::Value());
         }
         // A page of the list base takes the screen as the receiver of its item and day reports.
@@ -892,9 +896,7 @@ void AgendaMainViewController::prepareToShowMainViewController(const ui::ViewCon
         if (controller->respondsToKey(kAgendaMainContainerViewControllerKey))
             controller->setValueForKey(ns::Value(shared_from_this()), kAgendaMainContainerViewControllerKey);
     } else if (container) {
-        for (const auto& child : childViewControllers())
-            if (child->isViewLoaded() && child->view()->superview() == container)
-                removeChildViewControllersFromView(child->view());
+        removeChildViewControllersFromView(container);
     }
     m_isAddActionEnabled = controller && (mainFilter == UserAgendaMethods::kAppointments ||
                                           mainFilter == UserAgendaMethods::kShifts ||
