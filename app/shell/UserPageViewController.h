@@ -36,10 +36,11 @@ public:
     // The shadow of the page in its container.
     static constexpr std::int64_t kLayerThemeShadow = 20;
     static constexpr double kShadowRadius = 10.0;
-    // The users choice in the top-right area: its size and its distance from the area's trailing edge.
-    static constexpr double kUsersSelectionWidth = 110.0;
+    // The users choice in the top-right area: its size (wide enough for its longer captions, as wide as the area
+    // allows) and its distance from the area's trailing edge.
+    static constexpr double kUsersSelectionWidth = 136.0;
     static constexpr double kUsersSelectionHeight = 50.0;
-    static constexpr double kUsersSelectionTrailing = 12.0;
+    static constexpr double kUsersSelectionTrailing = 2.0;
     // The page that gets no users choice.
     static constexpr const char* kTransactionsPageClassName = "UserTransactionsViewController";
 

@@ -96,6 +96,27 @@ TEST_F(UsersSelectionViewTest, TheDelegatesDefaultIsSelectedAndATapReportsItsFil
     EXPECT_EQ(delegate->chosen, (std::vector<std::int64_t>{2, 1, 2}));
 }
 
+TEST_F(UsersSelectionViewTest, ItsCaptionsFitInBothLanguagesAndSkins) {
+    for (const char* language : {"en", "el"}) {
+        testsupport::selectLanguage(language);
+        for (const char* skin : testsupport::kScreenSkins) {
+            const std::string name = std::string(skin) + "-" + language + "-users";
+            SCOPED_TRACE(name);
+            screens.openWindow(skin, testsupport::kScreenForms[1]);
+            auto host = ZOVViewController::create<ZOVViewController>();
+            screens.showInWindow(host);
+            auto view = ui::View::create<UsersSelectionView>(
+                ui::Rect(100, 100, UsersSelectionView::kWidth, UsersSelectionView::kHeight));
+            host->view()->addSubview(view);
+            flush();
+            const auto report = screens.shoot(name);
+            EXPECT_TRUE(report.isClean()) << report.summary();
+        }
+    }
+    testsupport::selectLanguage("en");
+    screens.writeFindings();
+}
+
 TEST_F(UsersSelectionViewTest, TheUserPageFindsTheViewByClassName) {
     auto made = userpageagenda::newUsersSelectionView();
     ASSERT_TRUE(made.view);

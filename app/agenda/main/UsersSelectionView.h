@@ -2,7 +2,7 @@
 // filter 1) or the whole store ("labelStore", users filter 2). A tap reports the filter to its users delegate
 // (UsersFilterDelegate), which also proposes the filter shown first.
 //
-//     auto users = ui::View::create<UsersSelectionView>(ui::Rect(0, 0, 110, 50));
+//     auto users = ui::View::create<UsersSelectionView>(ui::Rect(0, 0, 136, 50));
 //     users->setUsersSelectionDelegate(engine);     // held weakly; its default (1 or 2) is shown selected
 //     users->tapButtonAtSegment(1);                 // the delegate hears users filter 2
 //
@@ -27,8 +27,8 @@ public:
     static constexpr const char* kStoreKey = "labelStore";
     static constexpr const char* kJustMeImage = "userButton";
     static constexpr const char* kStoreImage = "userAllUsersButton";
-    // Where the agenda places the view, and its size there.
-    static constexpr double kWidth = 110;
+    // Where the agenda places the view, and its size there: wide enough for the longer captions ("Κατάστημα").
+    static constexpr double kWidth = 136;
     static constexpr double kHeight = 50;
 
     std::shared_ptr<UsersFilterDelegate> usersSelectionDelegate() const { return m_usersSelectionDelegate.lock(); }
