@@ -14,13 +14,15 @@ class AgendaMainMethodsDelegate {
 public:
     virtual ~AgendaMainMethodsDelegate() = default;
 
-    // Whether the page updates its rows in place for the changed object (an Agd, a CampaignRepeatedTran, an array
-    // of AttendanceShift or of one ToDoTran; null: everything changed). NO: the main screen reloads the page.
+    // Whether the main screen must reload the page for the changed object (an Agd, a CampaignRepeatedTran, an array
+    // of AttendanceShift or of one ToDoTran; null: everything changed). NO: the page showed the change in place on
+    // its visible rows. (A page that does not answer this interface at all is reloaded.)
     virtual bool agendaMainViewControllerShouldUpdateCurrentViewForObject(ZOVViewController& /*screen*/,
                                                                           const ns::Value& /*object*/) {
         return false;
     }
-    // Whether the page refreshed itself for the changed object.
+    // Asked after a YES above: whether the main screen reloads the page at once, even while it is hidden (NO: when it
+    // is next shown).
     virtual bool agendaMainViewControllerRefreshCurrentViewForObject(ZOVViewController& /*screen*/,
                                                                      const ns::Value& /*object*/) {
         return false;

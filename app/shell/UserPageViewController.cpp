@@ -1,5 +1,6 @@
 #include "shell/UserPageViewController.h"
 
+#include "Categories/UIViewConstraints.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ViewClasses/SegmentedButtonsScrollView.h"
@@ -9,6 +10,8 @@
 #include "ZOVClasses/ZOVView.h"
 #include "ns/Strings.h"
 #include "ui/Layer.h"
+#include "shell/UserPageAgendaInterface.h"
+#include "shell/UsersFilterDelegate.h"
 #include "ui/LayoutConstraint.h"
 
 namespace {
@@ -52,6 +55,7 @@ void UserPageViewController::viewDidLoad() {
     if (auto strip = topMenuView())
         if (auto row = strip->segmentedButtonsView()) row->setSegmentWidth(kSegmentWidth);
     const ViewControllerList pages = viewControllersArray();
+    if (m_usersSelectionViews.empty()) loadUsersSelectionViews();
     if (GlobalMethods::isIphoneDevice() && (!pages || pages->size() < 2)) {
         // The phone's strip height is for a row of page titles; with a single page (or none) there is no row to
         // show, and an area kept at that height would stand empty under the bar. Without a height the top area
@@ -85,8 +89,36 @@ void UserPageViewController::viewDidLoad() {
 
 void UserPageViewController::setViewControllersArray(ViewControllerList pages) {
     PageMenuViewController::setViewControllersArray(std::move(pages));
-    if (!GlobalMethods::isIphoneDevice()) return;
-    if (auto right = topRightContainerView()) right->removeFromSuperview();
+    loadUsersSelectionViews();
+}
+
+void UserPageViewController::loadUsersSelectionViews() {
+    for (const auto& [index, users] : m_usersSelectionViews) users->removeFromSuperview();
+    m_usersSelectionViews.clear();
+    auto right = topRightContainerView();
+    if (GlobalMethods::isIphoneDevice()) {
+        if (right) right->removeFromSuperview();
+        return;
+    }
+    const ViewControllerList shown = viewControllersArray();
+    if (!shown || !right) return;
+    const ns::Class* history = ns::Class::named(kTransactionsPageClassName);
+    for (std::uint64_t index = 0; index < shown->size(); ++index) {
+        const ui::ViewControllerPtr& page = (*shown)[index];
+        if (!page || (history && page->isKindOfClass(*history))) continue;
+        auto made = userpageagenda::newUsersSelectionView();
+        if (!made.view) return;
+        made.view->setFrame(right->bounds());
+        made.interface->userPageSetUsersFilterDelegate(std::dynamic_pointer_cast<UsersFilterDelegate>(page));
+        made.view->setAlpha(0);
+        UIViewConstraints::addSubview(right, made.view,
+                                      ns::Value{{"trailing", kUsersSelectionTrailing},
+                                                {"centerhorizontal", 0},
+                                                {"height", kUsersSelectionHeight},
+                                                {"width", kUsersSelectionWidth}});
+        m_usersSelectionViews[index] = made.view;
+        if (auto* agenda = dynamic_cast<UserPageAgendaScreen*>(page.get())) agenda->userPageSetUsersSelectionView(made.view);
+    }
 }
 
 void UserPageViewController::pageViewControllerDidSelectViewController(PageViewController& pageViewController,
@@ -95,8 +127,13 @@ void UserPageViewController::pageViewControllerDidSelectViewController(PageViewC
     PageMenuViewController::pageViewControllerDidSelectViewController(pageViewController, controller, index);
     auto right = topRightContainerView();
     if (!right || !right->superview()) return;
-    // No page of this build shows anything in the top-right area.
     right->setAlpha(0);
+    for (const auto& [page, users] : m_usersSelectionViews) users->setAlpha(0);
+    auto found = m_usersSelectionViews.find(index);
+    if (found == m_usersSelectionViews.end()) return;
+    right->setAlpha(1);
+    found->second->setAlpha(1);
+    right->bringSubviewToFront(found->second.get());
 }
 
 void UserPageViewController::applySkin() {

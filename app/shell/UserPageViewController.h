@@ -6,8 +6,9 @@
 //     auto same = ns::Class::named("UserPageViewController")->create();             // the same, by class name
 //     TopContainerViewController::presentFromBottomVC(page, mainScreen);            // hasTopContainer: YES
 //
-// On a phone the top-right area of the page menu goes; on a tablet it stays, hidden until a page that has
-// something to show there is selected.
+// On a phone the top-right area of the page menu goes. On a tablet every page but the history gets a users choice
+// there ("UsersSelectionView", found by class name: the shell links no agenda code), shown only while its page is
+// selected; the agenda page is handed its own, so that the agenda filters by it.
 // Ownership and threads: as PageMenuViewController; main thread only.
 #pragma once
 
@@ -16,9 +17,14 @@
 #include <optional>
 #include <string>
 
+#include <map>
+
 #include "PageMenu/PageMenuViewController.h"
 
 class ZOVLabel;
+namespace ui {
+class View;
+}
 
 class UserPageViewController : public PageMenuViewController {
 public:
@@ -30,6 +36,13 @@ public:
     // The shadow of the page in its container.
     static constexpr std::int64_t kLayerThemeShadow = 20;
     static constexpr double kShadowRadius = 10.0;
+    // The users choice in the top-right area: its size (wide enough for its longer captions, as wide as the area
+    // allows) and its distance from the area's trailing edge.
+    static constexpr double kUsersSelectionWidth = 136.0;
+    static constexpr double kUsersSelectionHeight = 50.0;
+    static constexpr double kUsersSelectionTrailing = 2.0;
+    // The page that gets no users choice.
+    static constexpr const char* kTransactionsPageClassName = "UserTransactionsViewController";
 
     // From the nib with a blank identifier, else as the page menu is made.
     static std::shared_ptr<UserPageViewController> newWithKeyIdentifier(const std::optional<std::string>& identifier);
@@ -40,9 +53,11 @@ public:
     // Whether the page is shown in a modal container (read when its view loads).
     bool hasTopContainer() const { return m_hasTopContainer; }
 
-    // After the base: on a phone the top-right area is removed.
+    // After the base: on a phone the top-right area is removed; on a tablet each page but the history gets a users
+    // choice (hidden), and the agenda page is handed its own.
     void setViewControllersArray(ViewControllerList pages) override;
-    // Where the top-right area is in the view (tablets): it is hidden while the selected page shows nothing there.
+    // Where the top-right area is in the view (tablets): it shows the selected page's users choice, and is hidden
+    // while the selected page has none.
     void pageViewControllerDidSelectViewController(PageViewController& pageViewController,
                                                    const ui::ViewControllerPtr& controller,
                                                    std::uint64_t index) override;
@@ -51,6 +66,10 @@ public:
 
     // The text shown while the page has no pages; null while it has pages.
     std::shared_ptr<ZOVLabel> emptyPageLabel() const { return m_emptyPageLabel.lock(); }
+    // Page index -> its users choice (tablets).
+    const std::map<std::uint64_t, std::shared_ptr<ui::View>>& usersSelectionViewMutableDictionary() const {
+        return m_usersSelectionViews;
+    }
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
@@ -59,6 +78,10 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // One users choice per page but the history, in the top-right area (tablets; phones lose the area).
+    void loadUsersSelectionViews();
+
     bool m_hasTopContainer{false};
     std::weak_ptr<ZOVLabel> m_emptyPageLabel;
+    std::map<std::uint64_t, std::shared_ptr<ui::View>> m_usersSelectionViews;
 };

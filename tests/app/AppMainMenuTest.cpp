@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/JSON.h"
 #include "Menu/MenuContainerViewController.h"
+#include "agenda/calendar/CalendarCollectionView.h"
+#include "agenda/main/AgendaMainViewController.h"
 #include "Menu/MenuItem.h"
 #include "Menu/MenuItemCollectionViewCell.h"
 #include "Menu/MenuItemTableViewCell.h"
@@ -39,9 +42,11 @@
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
+#include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "documents/TransactionsSearchViewController.h"
 #include "ns/Date.h"
+#include "ns/RunLoop.h"
 #include "ns/UserDefaults.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmModel.h"
@@ -263,28 +268,49 @@ TEST_F(AppMainMenuTest, TheShippedRailMenuTypeShowsIconsOnlyBesideTheNarrowedCon
                                                                                 : 0;
             std::vector<std::pair<std::shared_ptr<ZOVImageView>, MenuItemPtr>> icons;
             std::vector<std::shared_ptr<ZOVLabel>> captions;
-            for (const auto& row : menu->menuTableView()->visibleCells()) {
-                auto cell = std::dynamic_pointer_cast<MenuItemTableViewCell>(row);
-                ASSERT_NE(cell, nullptr);
-                icons.emplace_back(cell->menuImage(), cell->menuItem());
-                captions.push_back(cell->menuLabel());
-            }
+            std::set<std::string> listed;
+            std::size_t counted = 0;
+            auto checkIcons = [&] {
+                for (; counted < icons.size(); ++counted) {
+                    const auto& [icon, item] = icons[counted];
+                    SCOPED_TRACE(item->menuIdentifier());
+                    ASSERT_TRUE(shows(icon));
+                    const ui::Rect f = inWindow(icon);
+                    EXPECT_NEAR(f.midX(), covered + (rail - covered) / 2, 1);
+                    EXPECT_GE(f.minX(), covered - kTolerance);
+                    EXPECT_LE(f.maxX(), rail + kTolerance);
+                    EXPECT_EQ(icon->themeView()->backgroundImageThemeName(),
+                              std::optional<std::string>(item->menuImage()));
+                }
+            };
+            auto collectRows = [&] {
+                for (const auto& row : menu->menuTableView()->visibleCells()) {
+                    auto cell = std::dynamic_pointer_cast<MenuItemTableViewCell>(row);
+                    ASSERT_NE(cell, nullptr);
+                    if (!listed.insert(cell->menuItem()->menuIdentifier()).second) continue;
+                    icons.emplace_back(cell->menuImage(), cell->menuItem());
+                    captions.push_back(cell->menuLabel());
+                }
+            };
+            collectRows();
             for (const auto& item : menu->menuCollectionView()->visibleCells()) {
                 auto cell = std::dynamic_pointer_cast<MenuItemCollectionViewCell>(item);
                 ASSERT_NE(cell, nullptr);
                 icons.emplace_back(cell->menuImage(), cell->menuItem());
                 captions.push_back(cell->menuLabel());
             }
-            ASSERT_EQ(icons.size(), menu->menuItemsArray().size() + menu->bottomMenuItemsArray().size());
-            for (const auto& [icon, item] : icons) {
-                SCOPED_TRACE(item->menuIdentifier());
-                ASSERT_TRUE(shows(icon));
-                const ui::Rect f = inWindow(icon);
-                EXPECT_NEAR(f.midX(), covered + (rail - covered) / 2, 1);
-                EXPECT_GE(f.minX(), covered - kTolerance);
-                EXPECT_LE(f.maxX(), rail + kTolerance);
-                EXPECT_EQ(icon->themeView()->backgroundImageThemeName(), std::optional<std::string>(item->menuImage()));
+            checkIcons();
+            // A rail shorter than its entries scrolls: the last ones come into view at the end of the list.
+            if (icons.size() < menu->menuItemsArray().size() + menu->bottomMenuItemsArray().size()) {
+                auto list = menu->menuTableView();
+                list->setContentOffset({0, std::max(0.0, list->contentSize().height - list->bounds().height())});
+                window->layoutIfNeeded();
+                collectRows();
+                checkIcons();
+                list->setContentOffset({0, 0});
+                window->layoutIfNeeded();
             }
+            ASSERT_EQ(icons.size(), menu->menuItemsArray().size() + menu->bottomMenuItemsArray().size());
             for (const auto& caption : captions) EXPECT_FALSE(shows(caption)) << caption->text();
             EXPECT_FALSE(shows(menu->bottomLabel()));
             audit(name);
@@ -330,14 +356,18 @@ TEST_F(AppMainMenuTest, AnEntryWithoutItsScreenSaysSoAndTheStartPageIsTheFirstEn
     // A later entry's screen existing too, the start entry, whose screen exists, stays the start page.
     openWindow(testsupport::kScreenSkins[0], testsupport::kScreenForms[1]);
     {
-        const ns::Class agenda("AgendaMainViewController", &ZOVViewController::staticClass(),
-                               [] { return ZOVViewController::create<MenuStandInScreen>(); });
+        // The agenda's own screen when this build has it; else a stand-in for the time of the test (the end of a
+        // class object drops its name, so a stand-in never shadows a class that exists).
+        std::unique_ptr<ns::Class> standIn;
+        if (!ns::Class::named("AgendaMainViewController"))
+            standIn = std::make_unique<ns::Class>("AgendaMainViewController", &ZOVViewController::staticClass(),
+                                                  [] { return ZOVViewController::create<MenuStandInScreen>(); });
         auto frame = showMain(testsupport::kScreenSkins[0], testsupport::kScreenForms[1]);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->leftMenuViewController()->selectedMenuItem()->menuIdentifier(), "customersMenuID");
-        EXPECT_EQ(std::dynamic_pointer_cast<MenuStandInScreen>(
-                      frame->mainContainerViewController()->hostedViewController()),
-                  nullptr);
+        auto hosted = frame->mainContainerViewController()->hostedViewController();
+        ASSERT_NE(hosted, nullptr);
+        EXPECT_NE(hosted->objectClass().name(), "AgendaMainViewController");
         window->setRootViewController(nullptr);
         pump();
     }
@@ -442,6 +472,53 @@ TEST_F(AppMainMenuTest, EachDocumentsEntryOpensTheSearchOnItsOwnPage) {
         ASSERT_TRUE(screen) << identifier;
         EXPECT_EQ(screen->initialTransactionType(), type) << identifier;
     }
+}
+
+// The agenda entry opens the agenda screen, with its pages strip under the entry's caption; the schedule entry,
+// listed beside it, says it is not available while its screen is not in the build.
+TEST_F(AppMainMenuTest, TheAgendaEntryOpensTheAgendaAndTheScheduleEntryIsListed) {
+    for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+        const char* skin = testsupport::kScreenSkins[0];
+        const std::string name = std::string(skin) + "-" + form.name + "-agenda";
+        SCOPED_TRACE(name);
+        auto frame = showMain(skin, form);
+        ASSERT_NE(frame, nullptr);
+        auto container = frame->mainContainerViewController();
+        tapMenuButton(frame);
+        ASSERT_NE(rowOf(frame, "scheduleMenuID"), nullptr);
+        auto agenda = rowOf(frame, "agendaMenuID");
+        ASSERT_NE(agenda, nullptr);
+        tapAt(agenda->mainView());
+        // The agenda shows its loading indicator while it fills its calendar, then takes it away.
+        ns::RunLoop::main().runUntil([] { return !ZOVProgressHUD::isVisible(); }, 5.0);
+        settle();
+        EXPECT_FALSE(ZOVProgressHUD::isVisible());
+        EXPECT_EQ(frame->leftMenuViewController()->selectedMenuItem()->menuIdentifier(), "agendaMenuID");
+        auto hosted = container->hostedViewController();
+        ASSERT_NE(hosted, nullptr);
+        EXPECT_EQ(hosted->objectClass().name(), "AgendaMainViewController");
+        EXPECT_EQ(container->zovNavigationItem()->titleKey(), "menuLabelAgenda");
+        // The week's page lies whole in the calendar, whatever width the calendar had while the screen came up.
+        if (auto screen = std::dynamic_pointer_cast<AgendaMainViewController>(hosted)) {
+            auto week = screen->weekCalendarCollectionView();
+            const double width = week->bounds().width();
+            ASSERT_GT(width, 0);
+            const double pages = week->contentOffset().x / width;
+            EXPECT_NEAR(pages, std::round(pages), 0.001);
+        }
+        audit(name);
+
+        tapMenuButton(frame);
+        auto schedule = rowOf(frame, "scheduleMenuID");
+        ASSERT_NE(schedule, nullptr);
+        tapAt(schedule->mainView());
+        const bool built = ns::Class::named("ScheduleMainViewController") != nullptr;
+        EXPECT_EQ(std::dynamic_pointer_cast<MenuUnavailableViewController>(container->hostedViewController()) !=
+                      nullptr,
+                  !built);
+        EXPECT_EQ(container->zovNavigationItem()->titleKey(), "menuLabelSchedule");
+    }
+    writeFindings();
 }
 
 }  // namespace ORVAN_TEST_FILE

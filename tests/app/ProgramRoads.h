@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Menu/MenuContainerViewController.h"
 #include "Menu/MenuItem.h"
@@ -33,8 +36,10 @@
 #include "orm/AppDBConnection.h"
 #include "orm/NEBDbConnection.h"
 #include "ui/BarButtonItem.h"
+#include "ui/EventInjector.h"
 #include "ui/GraphicsContext.h"
 #include "ui/ImageRenderer.h"
+#include "ui/ScrollView.h"
 
 namespace programtest {
 
@@ -163,8 +168,31 @@ struct Roads {
             cell = menuCell(entry);
         }
         ASSERT_TRUE(cell) << "the menu offers " << entry;
+        bringMenuRowIntoView(cell);
         Person::tapView(cell);
         Person::settle();
+    }
+    // A row of the menu's list below (or above) the screen's edge brought into view by slow pans of the list, as a
+    // person scrolls a menu longer than the screen.
+    static void bringMenuRowIntoView(const std::shared_ptr<ui::View>& cell) {
+        std::shared_ptr<ui::ScrollView> list;
+        for (auto view = cell->superview(); view && !list; view = view->superview())
+            list = std::dynamic_pointer_cast<ui::ScrollView>(view);
+        if (!list) return;
+        for (int pans = 0; pans < 6; ++pans) {
+            const ui::Rect visible = Person::frameInWindow(list).intersection(Person::window()->bounds());
+            const ui::Rect row = Person::frameInWindow(cell);
+            double shift = 0;
+            if (row.maxY() > visible.maxY()) shift = row.maxY() - visible.maxY() + 8;
+            if (row.minY() < visible.minY()) shift = row.minY() - visible.minY() - 8;
+            if (std::abs(shift) < 1) return;
+            shift = std::clamp(shift, -visible.height() / 2, visible.height() / 2);
+            std::vector<ui::Point> path;
+            for (int step = 0; step <= 20; ++step)
+                path.emplace_back(visible.midX(), visible.midY() + shift / 2 - shift * step / 20);
+            ui::EventInjector::drag(*Person::window(), path, 0.05);
+            Person::settle(0.5);
+        }
     }
     static void chooseMenuEntry(const std::string& entry) { chooseMenuEntry(std::string(), entry); }
 

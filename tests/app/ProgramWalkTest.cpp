@@ -133,8 +133,15 @@ constexpr MenuScreen kMenuScreens[] = {
     {"UserPageViewController", nullptr},
     {"AppSettingsViewController", nullptr},
     {"PDFReaderViewController", nullptr},
-    {"AgendaMainViewController", "agenda"},
+    {"AgendaMainViewController", nullptr},
+    {"ScheduleMainViewController", "shift schedule"},
     {"TargetsUserReportsViewController", "reports"},
+    // The pages of the agenda.
+    {"AgendaAppointmentViewController", "agenda pages"},
+    {"ScheduleDetailViewController", "shift schedule"},
+    {"AgendaToDoViewController", "agenda pages"},
+    {"AgendaRepeatedCampaignViewController", "campaigns"},
+    {"AgendaSummaryViewController", "agenda pages"},
     // The pages of the customer page, the new customer and the user page.
     {"CustomerProfileDetailsViewController", nullptr},
     {"CustomerProfileTransactionsViewController", nullptr},

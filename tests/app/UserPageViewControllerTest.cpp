@@ -99,16 +99,17 @@ TEST_F(UserPageViewControllerTest, ItsEntriesComeFromTheMenuListWithTheScreensTh
     for (const auto& item : MenuPropertyList::pageMenuItemsArrayForIdentifier("userPageMenu"))
         labels.push_back(item->menuLabel());
     EXPECT_EQ(labels, (std::vector<std::string>{"menuLabelTransactions", "menuLabelAgenda", "menuLabelTargets"}));
-    // Of the three, this build has the history ("Transactions") only.
+    // Of the three, this build has the history ("Transactions") and the agenda.
     auto page = presentPage("ZV", testsupport::kScreenForms[1], std::nullopt);
     const auto pages = page->viewControllersArray();
     ASSERT_TRUE(pages);
-    ASSERT_EQ(pages->size(), 1u);
+    ASSERT_EQ(pages->size(), 2u);
     EXPECT_EQ(pages->front()->objectClass().name(), "UserTransactionsViewController");
+    EXPECT_EQ(pages->back()->objectClass().name(), "AgendaMainViewController");
     EXPECT_EQ(page->emptyPageLabel(), nullptr);
 }
 
-TEST_F(UserPageViewControllerTest, TheTopRightAreaGoesOnAPhoneAndIsHiddenOnATablet) {
+TEST_F(UserPageViewControllerTest, TheTopRightAreaGoesOnAPhoneAndShowsTheSelectedPagesUsersChoiceOnATablet) {
     for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
         SCOPED_TRACE(form.name);
         auto page = presentPage("ZV", form, testPages());
@@ -116,14 +117,23 @@ TEST_F(UserPageViewControllerTest, TheTopRightAreaGoesOnAPhoneAndIsHiddenOnATabl
         auto right = page->topRightContainerView();
         if (form.idiom == ui::UserInterfaceIdiom::Phone) {
             EXPECT_TRUE(right == nullptr || right->superview() == nullptr);
+            EXPECT_TRUE(page->usersSelectionViewMutableDictionary().empty());
             continue;
         }
         ASSERT_NE(right, nullptr);
         EXPECT_NE(right->superview(), nullptr);
-        EXPECT_EQ(right->alpha(), 0);
-        page->selectViewControllerAtIndex(1);
-        settle();
-        EXPECT_EQ(right->alpha(), 0);
+        // Each page (none is the history) has its users choice; only the selected page's shows.
+        const auto& users = page->usersSelectionViewMutableDictionary();
+        ASSERT_EQ(users.size(), 2u);
+        for (std::uint64_t selected : {1u, 0u}) {
+            page->selectViewControllerAtIndex(selected);
+            settle();
+            EXPECT_EQ(right->alpha(), 1);
+            for (const auto& [index, view] : users) {
+                EXPECT_EQ(view->superview(), std::static_pointer_cast<ui::View>(right));
+                EXPECT_EQ(view->alpha(), index == selected ? 1 : 0) << index;
+            }
+        }
     }
 }
 

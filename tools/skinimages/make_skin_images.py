@@ -255,6 +255,13 @@ def icon(kind, fg):
         elif kind == "phoneClock":
             circle(img, 17.5, 6.5, 4, fg, ring=1.5)
             stroke(img, [(17.5, 4.5), (17.5, 6.5), (19, 7.5)], 1.2, fg)
+    elif kind == "weekRow":
+        # A calendar page showing a single row of days: the agenda's week.
+        stroke(img, [(5, 7), (19, 7), (19, 19), (5, 19), (5, 7)], 2, fg)
+        rect(img, 5, 7, 19, 10, fg)
+        stroke(img, [(9, 4), (9, 8)], 2, fg)
+        stroke(img, [(15, 4), (15, 8)], 2, fg)
+        rect(img, 7.5, 13.5, 16.5, 15.5, fg)
     elif kind == "clock":
         circle(img, 12, 12, 8.5, fg, ring=2)
         stroke(img, [(12, 7), (12, 12), (15.5, 12)], 2, fg)
@@ -544,6 +551,8 @@ MENU_ICONS = (
 )
 # The menu's bottom entry of the user manual.
 MENU_ICONS += (("menuLabelManual", "document"),)
+# The menu's shift schedule.
+MENU_ICONS += (("menuLabelSchedule", "clock"),)
 BAR_BUTTONS = (("backListButton", "back"), ("cancelButton", "close"), ("closeButton", "close"), ("doneButton", "done"),
                ("saveButton", "save"))
 
@@ -803,6 +812,13 @@ def draw_skins(root, suffix, only=None, drawn=None):
             out("Customer", gender + "DetailCustomerImage", portrait(chip, white, 96))
         out("User", "iuserImage", portrait((120, 130, 145, 255), white, 64))
         out("User", "userButton", icon("user", fg))
+        # The agenda's users choice (the whole store), its switches to the month and to the week (templates the
+        # buttons tint), and the fades at the sides of its pages.
+        out("User", "userAllUsersButton", icon("people", fg))
+        out("User", "agendaMonthViewButton", icon("calendar", fg))
+        out("User", "agendaWeekViewButton", icon("weekRow", fg))
+        out("User", "agendaFadeShadowLeft", shadow("right", 16, shade))
+        out("User", "agendaFadeShadowRight", shadow("left", 16, shade))
         # The user history's button to the unfinished documents (a template the button tints).
         out("User", "userTmpTransactions", icon("clipboard", fg))
         # The search bar's button that opens the criteria panel and the list field's button (templates).

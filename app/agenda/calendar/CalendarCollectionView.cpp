@@ -885,7 +885,12 @@ void CalendarCollectionView::didDeselectItemAtIndexPath(ui::CollectionView&, ns:
 
 void CalendarCollectionView::calendarCollectionViewFlowLayoutDidApplyContentSize(CalendarCollectionViewFlowLayout&,
                                                                                  ui::Size, ui::CollectionView*) {
-    if (!m_initialDate || !m_isActive) return;
+    // The offset kept against stray scrolls holds only while the initial date is pending: a page laid out anew
+    // (another width) afterwards would otherwise be put back to an offset of the old width.
+    if (!m_initialDate || !m_isActive) {
+        if (!m_initialDate) m_initialContentOffset = ui::Point();
+        return;
+    }
     auto ip = getIndexPathForDate(m_initialDate);
     if (!ip) return;
     scrollToSection(ip->section);

@@ -1,0 +1,62 @@
+#include "agenda/main/UsersSelectionView.h"
+
+#include "ThemeCategories/UIFontSkin.h"
+#include "records/AppImageGroups.h"
+
+const ns::Class& UsersSelectionView::staticClass() {
+    static const ns::Class cls("UsersSelectionView", &SegmentedButtonsView::staticClass(),
+                               [] { return ui::View::create<UsersSelectionView>(); });
+    return cls;
+}
+const ns::Class& UsersSelectionView::objectClass() const { return staticClass(); }
+
+namespace {
+[[maybe_unused]] const ns::Class& kUsersSelectionViewRegistered = UsersSelectionView::staticClass();
+}
+
+void UsersSelectionView::postInit() {
+    SegmentedButtonsView::postInit();
+    setShowSelectedLine(false);
+    setSegments(2);
+    applyTranslationKey(std::string(kJustMeKey), std::nullopt, std::string(kJustMeImage), AppImageGroups::kUser, 0);
+    applyTranslationKey(std::string(kStoreKey), std::nullopt, std::string(kStoreImage), AppImageGroups::kUser, 1);
+    SegmentedButtonsView::setDelegate(std::static_pointer_cast<UsersSelectionView>(shared_from_this()));
+    applySkin();
+}
+
+void UsersSelectionView::applySkin() {
+    SegmentedButtonsView::applySkin();
+    applyThemeFontStyle(kFontStyleRegular, 1, ui::ControlStateNormal);
+}
+
+std::uint64_t UsersSelectionView::segmentForUsersFilter(std::int64_t usersFilter) {
+    if (usersFilter == UsersFilterDelegate::kFilterJustMe) return 0;
+    if (usersFilter == UsersFilterDelegate::kFilterStore) return 1;
+    return kNotFound;
+}
+
+std::int64_t UsersSelectionView::usersFilterForSegment(std::uint64_t segment) {
+    if (segment == 0) return UsersFilterDelegate::kFilterJustMe;
+    if (segment == 1) return UsersFilterDelegate::kFilterStore;
+    return UsersFilterDelegate::kFilterOther;
+}
+
+void UsersSelectionView::setUsersSelectionDelegate(const std::shared_ptr<UsersFilterDelegate>& delegate) {
+    m_usersSelectionDelegate = delegate;
+    if (!delegate) return;
+    const std::uint64_t segment = segmentForUsersFilter(delegate->usersFilterViewApplyDefaultUsersFilter(this));
+    if (segment != kNotFound) setDefaultSegment(segment);
+}
+
+void UsersSelectionView::setDefaultSelection(std::uint64_t usersFilter) {
+    m_defaultSelection = usersFilter;
+    const std::uint64_t segment = segmentForUsersFilter(static_cast<std::int64_t>(usersFilter));
+    if (segment != kNotFound) setDefaultSegment(segment);
+}
+
+void UsersSelectionView::segmentedButtonsViewDidButtonTapped(SegmentedButtonsView&, const std::shared_ptr<ZOVButton>&,
+                                                             std::uint64_t newSegment, std::uint64_t) {
+    const std::int64_t filter = usersFilterForSegment(newSegment);
+    if (filter == UsersFilterDelegate::kFilterOther) return;
+    if (auto delegate = m_usersSelectionDelegate.lock()) delegate->usersFilterViewDidSelectedUsersFilter(this, filter);
+}
