@@ -71,6 +71,8 @@ ns::Value fontAttributes(const ui::FontPtr& font) {
     return attributes;
 }
 
+bool isDragging() { return dragState().snapshot != nullptr; }
+
 bool holds(const ns::Array& list, const std::shared_ptr<Agd>& agd) {
     if (!agd) return false;
     return std::any_of(list.begin(), list.end(),
@@ -131,7 +133,7 @@ struct CustomerActiveAppointmentsTableViewCellNib {
             hourLabel->widthAnchor().constraintEqualToConstant(Cell::kHourViewWidth - 20),
             hourLabel->heightAnchor().constraintEqualToConstant(Cell::kBoxHeight),
             table->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), Cell::kHourViewWidth),
-            table->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -10),
+            table->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -20),
             table->topAnchor().constraintEqualToAnchor(main->topAnchor(), Cell::kRowPadding / 2),
             table->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor(), -Cell::kRowPadding / 2),
             separator->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
@@ -302,6 +304,9 @@ void Cell::applySkin() {
     if (auto bottom = bottomImageView())
         UIViewTheme::applyThemeBackgroundImageName(bottom, "topShadow", apr::kImageGroupGlobalImages);
     if (auto box = mainDetailView()) UIViewTheme::applyThemeBackgroundColorName(box, kBoxColor);
+    else if (auto area = mainView()) UIViewTheme::applyThemeBackgroundColorName(area, "clearBackgroundColor");
+    for (const ui::ViewPtr& view : std::vector<ui::ViewPtr>{hourView(), hourLabel(), detailLabel()})
+        if (view) UIViewTheme::applyThemeBackgroundColorName(view, "clearBackgroundColor");
     if (auto button = rightButton()) {
         button->applyThemeBackgroundColor(apr::kButtonHighlightedColorIndex, ui::ControlStateHighlighted);
         button->applyThemeBackgroundColorName(kTimeButtonColor, ui::ControlStateNormal);
@@ -553,8 +558,9 @@ void Cell::dragBegan(ui::TableView& table, ui::Point location) {
     table.addSubview(snapshot);
     drag.snapshot = snapshot;
 
+    // Once the box floats, the appointment leaves the row it was dragged from.
     std::weak_ptr<ui::ImageView> weakSnapshot = snapshot;
-    std::weak_ptr<Cell> weakSelf = self();
+    std::weak_ptr<Cell> weakMaster = master;
     ui::View::animate(
         kDragAnimationDuration,
         [weakSnapshot, location] {
@@ -564,14 +570,13 @@ void Cell::dragBegan(ui::TableView& table, ui::Point location) {
             s->setTransform(ui::AffineTransform::scale(apr::kSnapshotScale, apr::kSnapshotScale));
             s->setAlpha(apr::kSnapshotAlpha);
         },
-        [weakSelf](bool) {
-            auto me = weakSelf.lock();
-            auto target = apr::dragState().target;
-            if (!me || !target || !me->m_currentAgd) return;
-            auto lists = target->detailArray();
-            if (!lists.empty() && apr::holds(lists.front(), me->m_currentAgd)) {
-                lists.front() = apr::without(lists.front(), me->m_currentAgd);
-                target->setDetailArray(lists);
+        [weakMaster](bool) {
+            auto from = weakMaster.lock();
+            if (!from || !from->currentAgd() || !apr::isDragging()) return;
+            auto lists = from->detailArray();
+            if (!lists.empty() && apr::holds(lists.front(), from->currentAgd())) {
+                lists.front() = apr::without(lists.front(), from->currentAgd());
+                from->setDetailArray(lists);
             }
         });
 }
@@ -641,9 +646,7 @@ void Cell::dragEnded(ui::TableView& table) {
 }
 
 void Cell::applyHourHighlight(bool highlighted) {
-    if (highlighted)
-        UIViewTheme::applyThemeBackgroundColorName(std::static_pointer_cast<ui::View>(shared_from_this()), kBoxSelectedColor);
-    else
-        setBackgroundColor(ui::Color::clearColor());
+    if (auto area = mainView())
+        UIViewTheme::applyThemeBackgroundColorName(area, highlighted ? kBoxSelectedColor : "clearBackgroundColor");
     UIViewTheme::applyThemeFontStyle(hourLabel(), highlighted ? apr::kHourTargetFontStyle : apr::kHourFontStyle, apr::kHourFontSize);
 }

@@ -116,7 +116,6 @@ void Panel::viewDidLoad() {
     ZOVViewController::viewDidLoad();
     if (auto week = weekCalendarCollectionView()) {
         week->loadCalendarType(CalendarCollectionView::kCalendarTypeWeek, kWeekCellNibName, self());
-        if (m_userAgendaMethods) week->addCalendarDelegate(m_userAgendaMethods);
     }
     if (auto pages = dayTableCollectionView()) pages->setShowDisableViewOnScroll(true);
 }

@@ -53,8 +53,8 @@ std::string translated(const std::string& key) {
 namespace aps = appointmentscreen;
 
 // The scene: the form on the left; on the right the day area (a top bar with the month button, the chosen day and
-// the users filter, and the day view under it) with the month calendar's container laid over the same place; the
-// shadow along the boundary.
+// the users filter, and the day view under it); the shadow along the boundary. The month calendar's container is
+// laid over the whole panel, so that a month's days have room for their appointments.
 struct CustomerAppointmentViewControllerNib {
     static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>& owner) {
         auto root = ui::View::create<ZOVView>(ui::Rect(0, 0, 940, 700));
@@ -87,7 +87,7 @@ struct CustomerAppointmentViewControllerNib {
         add(monthLabel, monthButton);
         add(dateLabel, right);
         const auto& safe = root->safeAreaLayoutGuide();
-        auto editWidth = edit->widthAnchor().constraintEqualToAnchor(root->widthAnchor(), 0.45);
+        auto editWidth = edit->widthAnchor().constraintEqualToConstant(Screen::kFormWidth);
         ui::LayoutConstraint::activateConstraints({
             edit->topAnchor().constraintEqualToAnchor(safe->topAnchor()),
             edit->bottomAnchor().constraintEqualToAnchor(safe->bottomAnchor()),
@@ -97,10 +97,10 @@ struct CustomerAppointmentViewControllerNib {
             main->bottomAnchor().constraintEqualToAnchor(safe->bottomAnchor()),
             main->leadingAnchor().constraintEqualToAnchor(edit->trailingAnchor()),
             main->trailingAnchor().constraintEqualToAnchor(safe->trailingAnchor()),
-            month->topAnchor().constraintEqualToAnchor(main->topAnchor()),
-            month->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()),
-            month->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
-            month->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
+            month->topAnchor().constraintEqualToAnchor(safe->topAnchor()),
+            month->bottomAnchor().constraintEqualToAnchor(safe->bottomAnchor()),
+            month->leadingAnchor().constraintEqualToAnchor(safe->leadingAnchor()),
+            month->trailingAnchor().constraintEqualToAnchor(safe->trailingAnchor()),
             shadow->topAnchor().constraintEqualToAnchor(main->topAnchor()),
             shadow->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()),
             shadow->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
@@ -456,21 +456,31 @@ void Screen::applyTitle() {
         }
     }
     setTitle(title);
+    zovNavigationItem()->applyNavigationTitle(title);
 }
 
 void Screen::applySkin() {
     ZOVViewController::applySkin();
     if (auto root = view()) UIViewTheme::applyThemeBackgroundColorName(root, aps::kBackgroundColorName);
     if (auto button = monthButtonView()) UIViewTheme::applyThemeBackgroundColor(button, aps::kTintDefaultColorIndex);
-    if (auto background = monthButtonBackgroundImageView())
+    if (auto background = monthButtonBackgroundImageView()) {
+        background->applyThemeBackgroundColorName("clearBackgroundColor", 0);
         background->applyThemeBackgroundColor(aps::kButtonHighlightedColorIndex, 1);
-    if (auto back = backMonthButtonImage())
+        background->setCurrentState(0);
+    }
+    if (auto back = backMonthButtonImage()) {
         back->applyThemeBackgroundImageNameUsingRenderingMode("backListButton", aps::kImageGroupGlobalImages, false);
+        back->applyThemeBackgroundColorName("clearBackgroundColor", 0);
+        back->setCurrentState(0);
+    }
     if (auto shadow = shadowImageView())
         UIViewTheme::applyThemeBackgroundImageName(shadow, "leftShadow", aps::kImageGroupGlobalImages);
     if (auto top = topShadowImageView())
         UIViewTheme::applyThemeBackgroundImageName(top, "topShadow", aps::kImageGroupGlobalImages);
-    if (auto label = monthLabel()) UIViewTheme::applyThemeTextColorName(label, "inverted");
+    if (auto label = monthLabel()) {
+        UIViewTheme::applyThemeTextColorName(label, "appointmentMonthButtonTextColor");
+        UIViewTheme::applyThemeBackgroundColorName(label, "clearBackgroundColor");
+    }
 }
 
 void Screen::applyLanguage() {

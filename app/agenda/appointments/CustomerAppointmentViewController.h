@@ -69,6 +69,8 @@ public:
     static constexpr double kUsersFilterWidth = 110;
     static constexpr double kUsersFilterHeight = 50;
     static constexpr double kTopBarHeight = 66;
+    // The form's column; the day area takes the rest.
+    static constexpr double kFormWidth = 480;
 
     static std::optional<std::string> storyboardName() { return "Customers"; }
     static std::optional<std::string> storyboardIdentifier() { return "CustomerAppointmentViewControllerStoryboardID"; }
