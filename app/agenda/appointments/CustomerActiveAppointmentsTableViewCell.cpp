@@ -587,18 +587,24 @@ void Cell::dragMoved(ui::TableView& table, ui::Point location) {
     if (!snapshot) return;
     snapshot->setCenter({snapshot->center().x, location.y});
 
-    // Near an edge of the visible area the table scrolls by a third of the snapshot's height.
+    // Near an edge of the visible area the table scrolls by a third of the snapshot's height; the finger then lies
+    // over the content that scrolled under it, and the snapshot stays under the finger.
     const ui::Rect frame = snapshot->frame();
     const ui::Rect visible = table.bounds();
     const double third = frame.size.height / 3;
     ui::Point offset = table.contentOffset();
+    const double before = offset.y;
     if (frame.origin.y - visible.origin.y < third) {
         offset.y = std::max(0.0, double(offset.y) - third);
-        table.setContentOffset(offset, false);
     } else if (visible.origin.y + visible.size.height - (frame.origin.y + frame.size.height) < third) {
         const double limit = std::max(0.0, double(table.contentSize().height - visible.size.height));
         offset.y = std::min(limit, double(offset.y) + third);
+    }
+    if (offset.y != before) {
         table.setContentOffset(offset, false);
+        table.layoutIfNeeded();
+        location.y += offset.y - before;
+        snapshot->setCenter({snapshot->center().x, location.y});
     }
 
     auto path = table.indexPathForRowAtPoint(location);

@@ -361,6 +361,7 @@ void Screen::monthlyCalendarShow(bool show, bool animated, std::optional<ns::Dat
         if (!month || !container) return;
         if (area) area->setAlpha(0);
         container->setAlpha(1);
+        if (auto parent = container->superview()) parent->bringSubviewToFront(container.get());
         carryUsersFilter(monthlyCalendarUsersSelectionView());
         month->setSelectedDate(day);
         pushFrom(ui::kTransitionFromRight);
@@ -369,6 +370,8 @@ void Screen::monthlyCalendarShow(bool show, bool animated, std::optional<ns::Dat
     }
     if (area) area->setAlpha(1);
     if (container) container->setAlpha(0);
+    if (auto shadow = shadowImageView())
+        if (auto parent = shadow->superview()) parent->bringSubviewToFront(shadow.get());
     checkAndAddViewControllers();
     carryUsersFilter(usersSelectionView());
     if (m_activeAppointments) m_activeAppointments->applySelectedDate(day);
