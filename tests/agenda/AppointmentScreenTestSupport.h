@@ -95,6 +95,15 @@ inline void ensureUsersSelectionView() {
     UsersSelectionStandIn::staticClass().registerUnderItsName();
 }
 
+// The box of the appointment being booked inside its hour row; null when the row shows none.
+inline std::shared_ptr<Row> currentBox(const Row& row) {
+    auto nested = row.detailTableView();
+    if (!nested) return nullptr;
+    for (const auto& cell : nested->visibleCells())
+        if (auto box = std::dynamic_pointer_cast<Row>(cell); box && box->isCurrentAgd()) return box;
+    return nullptr;
+}
+
 // The topmost screen presented over the window's root; null when none is.
 inline std::shared_ptr<ui::ViewController> topPresented(const std::shared_ptr<ui::ViewController>& anyScreen) {
     auto window = anyScreen && anyScreen->isViewLoaded() ? anyScreen->view()->window() : nullptr;
@@ -180,14 +189,6 @@ protected:
         ASSERT_TRUE(area);
         ui::EventInjector::tap(*win.window, inWindow(*area, {20, 20}));
         settle();
-    }
-    // The box of the appointment being booked inside its hour row; null when the row shows none.
-    static std::shared_ptr<Row> currentBox(const Row& row) {
-        auto nested = row.detailTableView();
-        if (!nested) return nullptr;
-        for (const auto& cell : nested->visibleCells())
-            if (auto box = std::dynamic_pointer_cast<Row>(cell); box && box->isCurrentAgd()) return box;
-        return nullptr;
     }
     static std::vector<std::string> hoursShowing(AppointmentScreen& screen, const std::shared_ptr<Agd>& agd) {
         std::vector<std::string> hours;
