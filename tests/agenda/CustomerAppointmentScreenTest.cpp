@@ -72,6 +72,25 @@ TEST_F(CustomerAppointmentScreenTest, ANewAppointmentOpensOnTheDayAndATappedHour
               GlobalFormatters::displayDateFormatter()->stringFromDate(apptest::gmt("2026-03-12 14:00:00")));
     EXPECT_TRUE(saveEnabled(*screen));
     EXPECT_EQ(hoursShowing(*screen, screen->customerAgd()), (std::vector<std::string>{"14:00"}));
+
+    // Saved by the form: the start activity and the entry, stamped, each with its change-log row.
+    screen->didDoneButtonTapped(nullptr);
+    settle();
+    EXPECT_FALSE(containedOver(host)) << "the save closed the screen";
+    const auto at = row("SELECT atid, pda, start, finish, curdate, curuser FROM at WHERE customer = 'C1' AND "
+                        "activity = 'APP'");
+    ASSERT_FALSE(at.empty());
+    EXPECT_EQ(at.at("start"), "2026-03-12 14:00:00");
+    EXPECT_EQ(at.at("finish"), "2026-03-12 15:00:00");
+    EXPECT_EQ(at.at("curuser"), "U1");
+    EXPECT_NE(at.at("curdate"), "NULL");
+    const auto agd = row("SELECT codeid, insdate, curdate FROM agd WHERE start_atid = " + at.at("atid") +
+                         " AND pda = '" + at.at("pda") + "'");
+    ASSERT_FALSE(agd.empty());
+    EXPECT_EQ(agd.at("insdate").substr(0, 10), "2026-03-12");
+    EXPECT_NE(agd.at("curdate"), "NULL");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM at_log WHERE atid = " + at.at("atid")), 1);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM agd_log WHERE codeid = " + agd.at("codeid")), 1);
 }
 
 TEST_F(CustomerAppointmentScreenTest, MonthFirstWithoutADayAndStraightToTheDayWithOne) {
@@ -95,6 +114,18 @@ TEST_F(CustomerAppointmentScreenTest, MonthFirstWithoutADayAndStraightToTheDayWi
         EXPECT_TRUE(screen->hasEditor());
         EXPECT_EQ(screen->activeAppointmentsViewController()->selectedDate(), apptest::gmt("2026-03-20 00:00:00"));
         EXPECT_EQ(editorTime(*screen, "start").substr(0, 10), "2026-03-20");
+    }
+    {
+        SCOPED_TRACE("Cancel before the form exists closes the screen");
+        auto screen = openNew(false, true);
+        ASSERT_TRUE(screen);
+        ASSERT_FALSE(screen->hasEditor());
+        screen->didDoneButtonTapped(nullptr);
+        settle();
+        EXPECT_TRUE(containedOver(host)) << "Save without a form does nothing";
+        screen->didCancelButtonTapped(nullptr);
+        settle();
+        EXPECT_FALSE(containedOver(host));
     }
     {
         SCOPED_TRACE("a day given (from the agenda): the day view at once");
@@ -143,6 +174,27 @@ TEST_F(CustomerAppointmentScreenTest, APendingAppointmentOpensOnItsDayAndMovesTo
     EXPECT_GT(number("SELECT COUNT(*) FROM at_log"), atLogs);
     EXPECT_GT(number("SELECT COUNT(*) FROM agd_log"), agdLogs);
     EXPECT_FALSE(row("SELECT upddate FROM agd WHERE codeid = " + textOf(stored->codeid()))["upddate"].empty());
+}
+
+TEST_F(CustomerAppointmentScreenTest, TheUsersFilterChosenOnOneCalendarShowsOnTheOther) {
+    auto screen = openNew();
+    ASSERT_TRUE(screen);
+    auto dayFilter = std::dynamic_pointer_cast<UsersSelectionStandIn>(screen->usersSelectionView());
+    if (!dayFilter) GTEST_SKIP() << "the program's own users filter is tested with it";
+    EXPECT_EQ(dayFilter->defaultSelection, UsersFilterDelegate::kFilterStore) << "the store's appointments first";
+    screen->monthlyCalendarShow(true, false);
+    settle();
+    auto monthFilter = std::dynamic_pointer_cast<UsersSelectionStandIn>(screen->monthlyCalendarUsersSelectionView());
+    ASSERT_TRUE(monthFilter);
+    monthFilter->choose(UsersFilterDelegate::kFilterJustMe);
+    EXPECT_EQ(screen->userAgendaMethods()->userFilter(), UsersFilterDelegate::kFilterJustMe);
+    screen->monthlyCalendarShow(false, false);
+    settle();
+    EXPECT_EQ(dayFilter->defaultSelection, UsersFilterDelegate::kFilterJustMe);
+    dayFilter->choose(UsersFilterDelegate::kFilterStore);
+    screen->monthlyCalendarShow(true, false);
+    settle();
+    EXPECT_EQ(monthFilter->defaultSelection, UsersFilterDelegate::kFilterStore);
 }
 
 TEST_F(CustomerAppointmentScreenTest, TheScreenItsMonthCalendarAndADraggedBoxPassTheAudit) {

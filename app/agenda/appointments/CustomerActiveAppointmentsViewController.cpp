@@ -122,7 +122,10 @@ void Panel::viewDidLoad() {
 
 void Panel::viewWillAppearForFirstTime() {
     ZOVViewController::viewWillAppearForFirstTime();
-    if (!m_selectedDate && m_initialDate) applySelectedDate(m_initialDate);
+    if (m_selectedDate || !m_initialDate) return;
+    // The strip selects this day once it has laid out its pages, should it not be able to scroll there yet.
+    if (auto week = weekCalendarCollectionView()) week->setInitialDate(m_initialDate);
+    applySelectedDate(m_initialDate);
 }
 
 void Panel::applySkin() {
