@@ -1,6 +1,7 @@
 // The screens that open the appointment screen find it by its class name, as the program registers it: the
 // customer search's appointment action (the anonymous customer "00001" by its code only, any other with its record)
-// and the user history's open action on a pending appointment, opened on its day and moved to another hour.
+// and the user history's open action on a pending appointment, opened on its day and moved to another hour. On
+// phones, where no appointment screen opens, the search offers no appointment action.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -48,6 +49,19 @@ TEST_F(AppointmentCallersTest, TheCustomerSearchsAppointmentActionOpensTheScreen
         screen->didCancelButtonTapped(nullptr);
         settle();
         EXPECT_FALSE(containedOver(search)) << "Cancel closes the screen";
+    }
+}
+
+TEST_F(AppointmentCallersTest, OnPhonesTheSearchOffersNoAppointmentAction) {
+    for (const auto& form : testsupport::kScreenForms) {
+        SCOPED_TRACE(form.name);
+        win.openWindow("ZV", form);
+        const bool tablet = std::string(form.name) == "tablet";
+        EXPECT_EQ(CustomerAppointmentScreenInterface::isAvailable(), tablet);
+        auto search = ZOVViewController::newFromXib<CustomerSearchViewController>();
+        EXPECT_EQ(search->offersAction(CustomerSearchViewController::kActionAppointment), tablet)
+            << "no action that opens nothing";
+        EXPECT_EQ(search->offersAction(CustomerSearchViewController::kActionCallAppointment), tablet);
     }
 }
 

@@ -188,9 +188,20 @@ std::shared_ptr<ZOVViewController> Screen::newViewController() {
     return ZOVViewController::newFromStoryboard<Screen>();
 }
 
+namespace appointmentscreen {
+// The class answers whether a screen opens on this device: on phones only with a phone class of its own.
+class ScreenClass : public CustomerAppointmentScreenClass {
+public:
+    using CustomerAppointmentScreenClass::CustomerAppointmentScreenClass;
+    bool opensOnThisDevice() const override {
+        return !GlobalMethods::isIphoneDevice() || ns::Class::named(Screen::kPhoneClassName) != nullptr;
+    }
+};
+}  // namespace appointmentscreen
+
 const ns::Class& Screen::staticClass() {
-    static const ns::Class cls(kScreenClassName, &ZOVViewController::staticClass(),
-                               [] { return std::static_pointer_cast<ns::Object>(Screen::newViewController()); });
+    static const aps::ScreenClass cls(kScreenClassName, &ZOVViewController::staticClass(),
+                                      [] { return std::static_pointer_cast<ns::Object>(Screen::newViewController()); });
     return cls;
 }
 const ns::Class& Screen::objectClass() const { return staticClass(); }
