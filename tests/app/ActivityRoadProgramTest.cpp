@@ -34,14 +34,6 @@
 namespace {
 namespace ORVAN_TEST_FILE {
 
-// The search's row behind the panel: with the appointment screen in the program it also offers the appointment
-// actions, and gives way to them by shortening its e-mail, as the row is laid out to.
-bool searchRowGivingWay(const testsupport::ScreenFinding& f) {
-    return f.kind == testsupport::ScreenFinding::Kind::Truncated &&
-           f.view.find("CustomerSearchTableViewCell") != std::string::npos;
-}
-
-
 using programtest::Person;
 using Status = CustomerActivityStatusObject;
 
@@ -172,7 +164,7 @@ TEST_F(ActivityRoadProgramTest, ACallRecordedForACustomerIsSeenCancelledAndOpene
         Person::tapAndType(notes->editTextView(), "Asked about the winter coats; call again");
         notes->editTextView()->resignFirstResponder();
         Person::settle(0.3);
-        shoot("flow-1-recording", searchRowGivingWay);
+        shoot("flow-1-recording");
         ASSERT_TRUE(activityroads::saveEditor(*editor));
         const std::int64_t recorded = editor->customerAt()->atid().integerValue();
         EXPECT_EQ(deviceText("SELECT customer || '/' || activity FROM at WHERE atid = " + std::to_string(recorded)),

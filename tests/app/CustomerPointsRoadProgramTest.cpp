@@ -34,14 +34,6 @@
 namespace {
 namespace ORVAN_TEST_FILE {
 
-// The search's row behind the panel: with the appointment screen in the program it also offers the appointment
-// actions, and gives way to them by shortening its e-mail, as the row is laid out to.
-bool searchRowGivingWay(const testsupport::ScreenFinding& f) {
-    return f.kind == testsupport::ScreenFinding::Kind::Truncated &&
-           f.view.find("CustomerSearchTableViewCell") != std::string::npos;
-}
-
-
 namespace {
 
 using programtest::Person;
@@ -215,7 +207,7 @@ TEST_F(CustomerPointsRoadProgramTest, ThePointsOfTheSearchRowProfileAndSaleAgree
         EXPECT_EQ(header->loyal().doubleValue(), all) << "the sale's header: every club's points";
         // The totals panel folded under the lines is cut by its container on purpose, as the document roads accept.
         shoot("points-2-sale", [](const testsupport::ScreenFinding& f) {
-            return f.kind == testsupport::ScreenFinding::Kind::OutsideClippingAncestor || searchRowGivingWay(f);
+            return f.kind == testsupport::ScreenFinding::Kind::OutsideClippingAncestor;
         });
 
         // A line that earns points, and a gift redeemed with points.
@@ -244,7 +236,7 @@ TEST_F(CustomerPointsRoadProgramTest, ThePointsOfTheSearchRowProfileAndSaleAgree
         ASSERT_TRUE(engine && engine->exchangedModelsArray() && engine->exchangedModelsArray()->size() == 1u)
             << "the gift line";
         shoot("points-3-sale-with-gift", [](const testsupport::ScreenFinding& f) {
-            return f.kind == testsupport::ScreenFinding::Kind::OutsideClippingAncestor || searchRowGivingWay(f);
+            return f.kind == testsupport::ScreenFinding::Kind::OutsideClippingAncestor;
         });
 
         // Save finalises the sale.
@@ -306,7 +298,7 @@ TEST_F(CustomerPointsRoadProgramTest, ThePointsOfTheSearchRowProfileAndSaleAgree
         ASSERT_TRUE(screen && header);
         EXPECT_EQ(header->loyal().doubleValue(), expected["CL01"] + expected["CL02"]) << "the sale's header";
         shoot("points-6-sale-after-restart", [](const testsupport::ScreenFinding& f) {
-            return f.kind == testsupport::ScreenFinding::Kind::OutsideClippingAncestor || searchRowGivingWay(f);
+            return f.kind == testsupport::ScreenFinding::Kind::OutsideClippingAncestor;
         });
     });
 }

@@ -59,14 +59,6 @@
 namespace {
 namespace ORVAN_TEST_FILE {
 
-// The search's row: with the appointment screen in the program it also offers the appointment actions, and gives
-// way to them by shortening its e-mail, as the row is laid out to.
-bool searchRowGivingWay(const testsupport::ScreenFinding& f) {
-    return f.kind == testsupport::ScreenFinding::Kind::Truncated &&
-           f.view.find("CustomerSearchTableViewCell") != std::string::npos;
-}
-
-
 namespace {
 
 using programtest::Person;
@@ -190,7 +182,7 @@ TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIs
             const double x = frame.maxX() - 40;
             ui::EventInjector::drag(*Person::window(), {{x, y}, {x - 60, y}, {x - 140, y}, {x - 220, y}}, 0.02);
             Person::settle();
-            shoot("1b-row-open", searchRowGivingWay);
+            shoot("1b-row-open");
             std::shared_ptr<ZOVButton> profile;
             for (const auto& button : row->actionViews())
                 if (button->actionType() == "buttonProfile") profile = button->actionViewButton();
@@ -623,8 +615,7 @@ TEST_P(CustomerRoadProgramTest, TheRetailCustomersPanelAndRowsOfferOnlyActionsTh
             // The totals panel folded under a document's lines is cut by its container on purpose, as the document
             // roads accept.
             shoot(picture, [&](const testsupport::ScreenFinding& f) {
-                return (document(key) && f.kind == testsupport::ScreenFinding::Kind::OutsideClippingAncestor) ||
-                       searchRowGivingWay(f);
+                return document(key) && f.kind == testsupport::ScreenFinding::Kind::OutsideClippingAncestor;
             });
             auto root = Person::window()->rootViewController();
             if (root && root->presentedViewController()) root->dismissViewControllerAnimated(false, {});
@@ -657,7 +648,7 @@ TEST_P(CustomerRoadProgramTest, TheRetailCustomersPanelAndRowsOfferOnlyActionsTh
         std::vector<std::string> rowKeys;
         for (const auto& view : row->actionViews()) rowKeys.push_back(view->actionType());
         ASSERT_FALSE(rowKeys.empty()) << "the row opens its buttons";
-        shoot("r3-row-open", searchRowGivingWay);
+        shoot("r3-row-open");
         for (const std::string& key : rowKeys) {
             SCOPED_TRACE(key);
             row = openRow();
