@@ -148,6 +148,13 @@ TEST_F(AppointmentHourRowTest, ADayChangeKeepsTheTimesOrFallsBackToTheCurrentHou
         EXPECT_EQ(DateTimeMethods::getDateTimeStringFromDate((*interval)[1]), c.finish);
     }
     EXPECT_FALSE(DayView::getValidIntervalForGMTDate(std::nullopt, std::nullopt, std::nullopt));
+
+    // In the day's last hour the current hour ends at the day's last minute: never before its start.
+    clock->setNow(apptest::gmt("2026-03-10 23:37:00"));
+    auto late = DayView::getValidIntervalForGMTDate(day, std::nullopt, std::nullopt);
+    ASSERT_TRUE(late && late->size() == 2);
+    EXPECT_EQ(DateTimeMethods::getDateTimeStringFromDate((*late)[0]), "2026-03-13 23:00:00");
+    EXPECT_EQ(DateTimeMethods::getDateTimeStringFromDate((*late)[1]), "2026-03-13 23:59:00");
 }
 
 class AppointmentDragTest : public AppointmentTest {

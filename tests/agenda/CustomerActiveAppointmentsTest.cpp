@@ -89,6 +89,12 @@ TEST_F(CustomerActiveAppointmentsTest, TheDayTheTappedHourAndSeveralHourStartsBe
     ASSERT_EQ(host->intervals.size(), 1u);
     EXPECT_EQ(host->intervals.front(), std::make_pair(std::string("2026-03-12 16:00:00"), std::string("2026-03-12 17:00:00")));
 
+    // The last hour ends within its day.
+    host->intervals.clear();
+    day->customerActiveAppointmentsTableViewCellDidSelectDatesArray(*row, {apptest::gmt("2026-03-12 23:00:00")});
+    ASSERT_EQ(host->intervals.size(), 1u);
+    EXPECT_EQ(host->intervals.front(), std::make_pair(std::string("2026-03-12 23:00:00"), std::string("2026-03-12 23:59:00")));
+
     host->intervals.clear();
     day->customerActiveAppointmentsTableViewCellDidSelectDatesArray(
         *row, {apptest::gmt("2026-03-12 10:00:00"), apptest::gmt("2026-03-12 11:00:00"), apptest::gmt("2026-03-12 12:00:00")});

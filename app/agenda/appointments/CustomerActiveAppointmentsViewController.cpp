@@ -40,6 +40,25 @@ std::optional<ns::Date> dateOf(const ns::Value& value) {
     if (!value.isDate()) return std::nullopt;
     return value.dateValue();
 }
+
+// `seconds` after the start, kept within the start's day: an appointment starts and ends on one day, so an hour
+// that would pass midnight ends at the day's last minute.
+ns::Date endWithinDay(ns::Date start, double seconds) {
+    const ns::Date end = start.addingTimeInterval(seconds);
+    const ns::Calendar local;
+    ns::DateComponents last = local.components(start);
+    if (local.components(end).day == last.day) return end;
+    last.hour = 23;
+    last.minute = 59;
+    last.second = 0;
+    last.nanosecond = 0;
+    last.weekday.reset();
+    last.weekdayOrdinal.reset();
+    last.weekOfMonth.reset();
+    last.weekOfYear.reset();
+    last.yearForWeekOfYear.reset();
+    return local.dateFromComponents(last).value_or(end);
+}
 }  // namespace appointmentday
 namespace apd = appointmentday;
 
@@ -182,10 +201,11 @@ std::optional<std::vector<ns::Date>> Panel::getValidIntervalForGMTDate(const std
         }
     }
     if (!start || !end || *start > *end) {
+        // The current hour on that day, to one hour later, within the day: from 23:00 it ends at 23:59, not at the
+        // day's own 00:00, which would put the end before the start.
         const auto hour = DateTimeMethods::getHourStartForDate(ns::Date::now());
         start = DateTimeMethods::getDateTimeMinutesForDate(localDay, hour);
-        end = DateTimeMethods::getDateTimeMinutesForDate(
-            localDay, hour ? std::optional<ns::Date>(hour->addingTimeInterval(apd::kHourSeconds)) : std::nullopt);
+        end = start ? std::optional<ns::Date>(apd::endWithinDay(*start, apd::kHourSeconds)) : std::nullopt;
     }
     if (!start || !end) return std::nullopt;
     return std::vector<ns::Date>{*start, *end};
@@ -468,7 +488,7 @@ void Panel::customerActiveAppointmentsTableViewCellDidSelectDatesArray(CustomerA
     if (dates.empty()) return;
     const ns::Date start = dates.front();
     ns::Date end = dates.back();
-    if (end == start) end = start.addingTimeInterval(kRowMinutes * 60.0);
+    if (end == start) end = apd::endWithinDay(start, kRowMinutes * 60.0);
     applyTimeIntervalFromDate(start, end);
 }
 
