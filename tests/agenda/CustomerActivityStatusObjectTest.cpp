@@ -14,6 +14,9 @@
 #include "ScreenForms.h"
 #include "agenda/activity/CustomerActivityEditViewController.h"
 #include "agenda/activity/CustomerActivityStatusObject.h"
+#include "agenda/appointments/CustomerAppointmentViewController.h"
+#include "ZOVClasses/TopContainerViewController.h"
+#include "ui/NavigationController.h"
 #include "loyalty/TransactionExchangeObject.h"
 #include "records/Store.h"
 #include "ui/Device.h"
@@ -447,13 +450,26 @@ TEST_F(CustomerActivityStatusObjectTest, ACampaignActionOfTheAppointmentGroupOpe
     EXPECT_EQ(appointmentLog(), (std::vector<std::string>{"campaign 7", "action APP", "present"}));
     EXPECT_FALSE(host->presentedViewController());
 
-    // Without the appointment screen in the program nothing opens, and no editor takes its place.
+    // The program's own appointment screen takes the campaign route, with the row and the campaign action.
     appointmentLog().clear();
     ns::Class::restoreRegistrations(withoutStandIn);
     status->didSelectStatusPickerObject(status->statusActionPickerArray()->front());
-    screens.pump();
-    EXPECT_TRUE(appointmentLog().empty());
-    EXPECT_FALSE(host->presentedViewController());
+    std::shared_ptr<CustomerAppointmentViewController> opened;
+    EXPECT_TRUE(ns::RunLoop::main().runUntil(
+        [&] {
+            screens.pump();
+            auto container = std::dynamic_pointer_cast<TopContainerViewController>(host->presentedViewController());
+            auto shown = container ? container->containerZOVViewController() : nullptr;
+            if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(shown)) shown = nav->topViewController();
+            opened = std::dynamic_pointer_cast<CustomerAppointmentViewController>(shown);
+            return opened != nullptr;
+        },
+        10));
+    EXPECT_TRUE(appointmentLog().empty()) << "not the stand-in";
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->campaignModel(), row);
+    ASSERT_TRUE(opened->campaignActivity());
+    EXPECT_EQ(textOf(opened->campaignActivity()->activity()), "APP");
 }
 
 TEST_F(CustomerActivityStatusObjectTest, ChoicesOfAppointmentsAndActivitiesOpenTheEditorOnTheirRecord) {

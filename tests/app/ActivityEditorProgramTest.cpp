@@ -1,6 +1,7 @@
 // The shipped program, started through its start function, carries the agenda's activity editor: the class
 // "CustomerActivityEditViewController" found by name, answering the customer screens' class operation, and the
-// editor that the customer screens, a sale's link screen and the user history make through their interfaces.
+// editor that the customer screens, a sale's link screen and the user history make through their interfaces; and the
+// appointment screen "CustomerAppointmentViewController", which the customer screens and the history open on tablets.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -33,8 +34,11 @@ TEST_P(ActivityEditorProgramTest, TheProgramCarriesTheActivityEditor) {
             EXPECT_EQ(screen->objectClass().name(), "CustomerActivityEditViewController");
         }
         EXPECT_TRUE(customers.interface && documents.interface && history.interface);
-        // The appointment screen belongs to the agenda's second part: the program has none yet.
-        EXPECT_EQ(ns::Class::named(CustomerAppointmentScreenInterface::kClassName), nullptr);
+        // The appointment screen is the program's too; it opens on tablets only (phones have no layout of it).
+        EXPECT_NE(ns::Class::named(CustomerAppointmentScreenInterface::kClassName), nullptr);
+        const bool phone = std::string(GetParam()) == "phone";
+        EXPECT_EQ(CustomerAppointmentScreenInterface::newAppointmentScreen().interface == nullptr, phone);
+        EXPECT_EQ(UserTransactionsAppointmentScreen::newAppointmentScreen().interface == nullptr, phone);
         checked = true;
     });
     EXPECT_EQ(status, 0);

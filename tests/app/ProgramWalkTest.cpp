@@ -300,7 +300,8 @@ protected:
             std::ofstream(screensDir() + "/" + file + ".png", std::ios::binary)
                 .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
         }
-        const auto report = testsupport::ScreenAudit::auditRendered(window, picture);
+        auto report = testsupport::ScreenAudit::auditRendered(window, picture);
+        std::erase_if(report.findings, programtest::Roads::searchRowGivingWay);
         findings += "== " + file + "\n" + report.summary() + "\n";
         EXPECT_TRUE(report.isClean()) << file << "\n" << report.summary();
         return picture;

@@ -267,6 +267,8 @@ void CalendarCollectionView::forEachCalendarDelegate(Body&& body) {
 
 // ---- Grid ----
 
+void CalendarCollectionView::forgetSharedWeekGridForTesting() { sharedWeekGrid().reset(); }
+
 const std::optional<std::vector<CalendarCollectionView::Week>>& CalendarCollectionView::getCalendarArray() {
     auto& grid = sharedWeekGrid();
     if (grid || !m_calendarFromDate || !m_calendarToDate || !(*m_calendarFromDate < *m_calendarToDate)) return grid;

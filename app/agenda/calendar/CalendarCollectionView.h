@@ -169,6 +169,8 @@ public:
     static ns::Date gridDay(ns::Date date);
     // The shared week grid (none before a calendar with a valid range asked for it).
     const std::optional<std::vector<Week>>& getCalendarArray();
+    // Drops the shared week grid, so that the next calendar builds it again (tests, each with its own clock).
+    static void forgetSharedWeekGridForTesting();
     std::optional<ns::Date> getDateFromIndexPath(const std::optional<ns::IndexPath>& indexPath) const;
     Dates getDateArrayFromIndexPath(const std::optional<ns::IndexPath>& indexPath) const;
     std::optional<Dates> getMinMaxDateForSection(std::int64_t section) const;

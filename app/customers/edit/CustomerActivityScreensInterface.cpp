@@ -27,3 +27,9 @@ CustomerAppointmentScreenInterface* CustomerAppointmentScreenInterface::of(
     const std::shared_ptr<ZOVViewController>& screen) {
     return dynamic_cast<CustomerAppointmentScreenInterface*>(screen.get());
 }
+bool CustomerAppointmentScreenInterface::isAvailable() {
+    const ns::Class* cls = ns::Class::named(kClassName);
+    if (!cls) return false;
+    const auto* screens = dynamic_cast<const CustomerAppointmentScreenClass*>(cls);
+    return !screens || screens->opensOnThisDevice();
+}

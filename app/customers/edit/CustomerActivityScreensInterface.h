@@ -105,4 +105,16 @@ public:
     }
     // Presents itself over the screen, in the modal container with the progress indicator and a navigation bar.
     virtual void presentFromViewController(const std::shared_ptr<ui::ViewController>& from) = 0;
+
+    // Whether the class registered under kClassName opens a screen on this device (a class that does not say so
+    // is taken to open one; no class: none). No screen is made.
+    static bool isAvailable();
+};
+
+// The class object the appointment screen may register under its class name: it tells whether a screen opens on
+// this device.
+class CustomerAppointmentScreenClass : public ns::Class {
+public:
+    using ns::Class::Class;
+    virtual bool opensOnThisDevice() const = 0;
 };

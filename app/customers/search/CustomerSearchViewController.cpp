@@ -100,7 +100,7 @@ bool CustomerSearchViewController::offersAction(const std::string& actionKey) {
     else if (actionKey == kActionActivity || actionKey == kActionInstantService)
         offered = ns::Class::named(CustomerActivityEditScreenInterface::kClassName) != nullptr;
     else if (actionKey == kActionAppointment || actionKey == kActionCallAppointment)
-        offered = ns::Class::named(CustomerAppointmentScreenInterface::kClassName) != nullptr;
+        offered = CustomerAppointmentScreenInterface::isAvailable();
     m_offeredActions[actionKey] = offered;
     return offered;
 }

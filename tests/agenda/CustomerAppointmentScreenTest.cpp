@@ -1,0 +1,248 @@
+// The customer appointment screen as a store employee books with it on a tablet: a new appointment opened on the day
+// view or month first, a tap on an hour that sets the form's times, another day picked in the week strip, a pending
+// appointment moved and edited, a drag of the appointment's box from one hour to another with the day table
+// scrolling under the finger, and the saves reaching the database file with their stamps and change-log rows. On a
+// phone no appointment screen opens. Pictures of the screen, its month calendar and a box held mid-drag, in both
+// skins, are held to the screen audit; they are left under build/screens/agenda-appointments/.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppointmentScreenTestSupport.h"
+#include "EditTableViewController/EditTableViewItem.h"
+#include "Methods/DateTimeMethods.h"
+#include "ZOVClasses/ZOVNavigationItemMethods.h"
+#include "agenda/calendar/CalendarCollectionView.h"
+#include "agenda/calendar/CalendarViewController.h"
+#include "Categories/NSStringTranslationAdditions.h"
+#include "GeneralClasses/GlobalFormatters.h"
+#include "records/Activity.h"
+#include "records/Customer.h"
+#include "ui/Device.h"
+#include "ui/ImageView.h"
+
+namespace {
+namespace ORVAN_TEST_FILE {
+
+using namespace appointmenttest;
+
+class CustomerAppointmentScreenTest : public AppointmentTest {
+protected:
+    // A new appointment of type APP for C1, on the day view of 2026-03-12 unless told otherwise.
+    // With monthFirst the general setting "openMonthCalendarInNewAppointment" is on, as the screen copied it.
+    std::shared_ptr<AppointmentScreen> openNew(bool withDay = true, bool monthFirst = false, const char* skin = "ZV") {
+        auto customer = Customer::initWithCustomer("C1");
+        return open(
+            [&](AppointmentScreen& s) {
+                s.setListCustomer(customer);
+                s.setCustomerCode("C1");
+                s.setActivityCode("APP");
+                if (withDay) s.setInitialDate(apptest::gmt("2026-03-12 00:00:00"));
+                s.setOpenMonthCalendarInNewAppointment(monthFirst);
+            },
+            skin);
+    }
+    std::shared_ptr<CustomerActivityEditViewController> editor(AppointmentScreen& screen) {
+        return screen.hasEditor() ? screen.customerAppointmentEditViewController() : nullptr;
+    }
+    static bool saveEnabled(AppointmentScreen& screen) {
+        return screen.zovNavigationItem()->isRightBarButtonEnabledAtIndex(0);
+    }
+    std::string editorTime(AppointmentScreen& screen, const char* column) {
+        auto form = editor(screen);
+        return form ? timeText(form->customerAt()->valueForKey(column)) : "no editor";
+    }
+};
+
+TEST_F(CustomerAppointmentScreenTest, ANewAppointmentOpensOnTheDayAndATappedHourSetsTheFormsTimes) {
+    auto screen = openNew();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->titleKey(), "labelAppointmentNew");
+    ASSERT_TRUE(screen->hasActiveAppointments());
+    auto day = screen->activeAppointmentsViewController();
+    EXPECT_EQ(day->selectedDate(), apptest::gmt("2026-03-12 00:00:00"));
+    EXPECT_EQ(screen->customerAgd(), editor(*screen)->customerAgd()) << "the day view holds the appointment booked";
+
+    tapHour(*screen, 14);
+    EXPECT_EQ(editorTime(*screen, "start"), "2026-03-12 14:00:00");
+    EXPECT_EQ(editorTime(*screen, "finish"), "2026-03-12 15:00:00");
+    EXPECT_EQ(screen->selectedDateLabel()->text(),
+              GlobalFormatters::displayDateFormatter()->stringFromDate(apptest::gmt("2026-03-12 14:00:00")));
+    EXPECT_TRUE(saveEnabled(*screen));
+    EXPECT_EQ(hoursShowing(*screen, screen->customerAgd()), (std::vector<std::string>{"14:00"}));
+
+    // Saved by the form: the start activity and the entry, stamped, each with its change-log row.
+    screen->didDoneButtonTapped(nullptr);
+    settle();
+    EXPECT_FALSE(containedOver(host)) << "the save closed the screen";
+    const auto at = row("SELECT atid, pda, start, finish, curdate, curuser FROM at WHERE customer = 'C1' AND "
+                        "activity = 'APP'");
+    ASSERT_FALSE(at.empty());
+    EXPECT_EQ(at.at("start"), "2026-03-12 14:00:00");
+    EXPECT_EQ(at.at("finish"), "2026-03-12 15:00:00");
+    EXPECT_EQ(at.at("curuser"), "U1");
+    EXPECT_NE(at.at("curdate"), "NULL");
+    const auto agd = row("SELECT codeid, insdate, curdate FROM agd WHERE start_atid = " + at.at("atid") +
+                         " AND pda = '" + at.at("pda") + "'");
+    ASSERT_FALSE(agd.empty());
+    EXPECT_EQ(agd.at("insdate").substr(0, 10), "2026-03-12");
+    EXPECT_NE(agd.at("curdate"), "NULL");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM at_log WHERE atid = " + at.at("atid")), 1);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM agd_log WHERE codeid = " + agd.at("codeid")), 1);
+}
+
+TEST_F(CustomerAppointmentScreenTest, MonthFirstWithoutADayAndStraightToTheDayWithOne) {
+    {
+        SCOPED_TRACE("no day given: the month calendar first");
+        auto screen = openNew(false, true);
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(screen->isMonthlyCalendarVisible());
+        EXPECT_FALSE(saveEnabled(*screen));
+        EXPECT_FALSE(screen->hasEditor()) << "the form waits for a day";
+        auto month = screen->monthlyCalendarViewController()->mainCalendarCollectionView();
+        ASSERT_TRUE(month);
+        auto path = month->getIndexPathForDate(apptest::gmt("2026-03-20 00:00:00"));
+        ASSERT_TRUE(path);
+        auto cell = static_cast<ui::CollectionView&>(*month).cellForItemAtIndexPath(*path);
+        ASSERT_TRUE(cell);
+        ui::EventInjector::tap(*win.window, inWindow(*cell, cell->bounds().center()));
+        settle();
+        EXPECT_FALSE(screen->isMonthlyCalendarVisible());
+        EXPECT_TRUE(screen->isActiveAppointmentsVisible());
+        EXPECT_TRUE(screen->hasEditor());
+        EXPECT_EQ(screen->activeAppointmentsViewController()->selectedDate(), apptest::gmt("2026-03-20 00:00:00"));
+        EXPECT_EQ(editorTime(*screen, "start").substr(0, 10), "2026-03-20");
+    }
+    {
+        SCOPED_TRACE("Cancel before the form exists closes the screen");
+        auto screen = openNew(false, true);
+        ASSERT_TRUE(screen);
+        ASSERT_FALSE(screen->hasEditor());
+        screen->didDoneButtonTapped(nullptr);
+        settle();
+        EXPECT_TRUE(containedOver(host)) << "Save without a form does nothing";
+        screen->didCancelButtonTapped(nullptr);
+        settle();
+        EXPECT_FALSE(containedOver(host));
+    }
+    {
+        SCOPED_TRACE("a day given (from the agenda): the day view at once");
+        auto screen = openNew(true, true);
+        ASSERT_TRUE(screen);
+        EXPECT_FALSE(screen->isMonthlyCalendarVisible());
+        EXPECT_TRUE(screen->isActiveAppointmentsVisible());
+        EXPECT_EQ(screen->activeAppointmentsViewController()->selectedDate(), apptest::gmt("2026-03-12 00:00:00"));
+    }
+}
+
+TEST_F(CustomerAppointmentScreenTest, APendingAppointmentOpensOnItsDayAndMovesToAnotherDayKeepingItsTimes) {
+    auto stored = saveAppointment("2026-03-11 10:00:00", "2026-03-11 10:30:00");
+    auto screen = open([&](AppointmentScreen& s) { s.setCustomerAgd(stored); });
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->titleKey(), "labelAppointmentEditTitle");
+    const std::string activity = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(
+        Activity::cachedActivity("APP")->listTranslationKey().value_or("APP"));
+    EXPECT_EQ(screen->title(), activity + " (Edit)");
+    auto day = screen->activeAppointmentsViewController();
+    EXPECT_EQ(day->selectedDate(), apptest::gmt("2026-03-11 00:00:00")) << "the entry's day";
+    EXPECT_EQ(hoursShowing(*screen, stored), (std::vector<std::string>{"10:00"})) << "shown once, in its hour";
+
+    auto week = day->weekCalendarCollectionView();
+    auto path = week->getIndexPathForDate(apptest::gmt("2026-03-13 00:00:00"));
+    ASSERT_TRUE(path);
+    auto cell = static_cast<ui::CollectionView&>(*week).cellForItemAtIndexPath(*path);
+    ASSERT_TRUE(cell);
+    ui::EventInjector::tap(*win.window, inWindow(*cell, cell->bounds().center()));
+    settle();
+    EXPECT_EQ(day->selectedDate(), apptest::gmt("2026-03-13 00:00:00"));
+    EXPECT_EQ(editorTime(*screen, "start"), "2026-03-13 10:00:00");
+    EXPECT_EQ(editorTime(*screen, "finish"), "2026-03-13 10:30:00");
+    EXPECT_EQ(hoursShowing(*screen, stored), (std::vector<std::string>{"10:00"})) << "on its new day";
+    EXPECT_TRUE(saveEnabled(*screen));
+
+    // Saved: the start activity and the entry move to the new day, each with its change-log row.
+    const long long atLogs = number("SELECT COUNT(*) FROM at_log");
+    const long long agdLogs = number("SELECT COUNT(*) FROM agd_log");
+    screen->didDoneButtonTapped(nullptr);
+    settle();
+    EXPECT_EQ(row("SELECT start, finish FROM at WHERE atid = " + textOf(stored->start_atid()))["start"],
+              "2026-03-13 10:00:00");
+    EXPECT_EQ(row("SELECT insdate FROM agd WHERE codeid = " + textOf(stored->codeid()))["insdate"].substr(0, 10),
+              "2026-03-13");
+    EXPECT_GT(number("SELECT COUNT(*) FROM at_log"), atLogs);
+    EXPECT_GT(number("SELECT COUNT(*) FROM agd_log"), agdLogs);
+    EXPECT_FALSE(row("SELECT upddate FROM agd WHERE codeid = " + textOf(stored->codeid()))["upddate"].empty());
+}
+
+TEST_F(CustomerAppointmentScreenTest, TheUsersFilterChosenOnOneCalendarShowsOnTheOther) {
+    auto screen = openNew();
+    ASSERT_TRUE(screen);
+    auto dayFilter = std::dynamic_pointer_cast<UsersSelectionStandIn>(screen->usersSelectionView());
+    if (!dayFilter) GTEST_SKIP() << "the program's own users filter is tested with it";
+    EXPECT_EQ(dayFilter->defaultSelection, UsersFilterDelegate::kFilterStore) << "the store's appointments first";
+    screen->monthlyCalendarShow(true, false);
+    settle();
+    auto monthFilter = std::dynamic_pointer_cast<UsersSelectionStandIn>(screen->monthlyCalendarUsersSelectionView());
+    ASSERT_TRUE(monthFilter);
+    monthFilter->choose(UsersFilterDelegate::kFilterJustMe);
+    EXPECT_EQ(screen->userAgendaMethods()->userFilter(), UsersFilterDelegate::kFilterJustMe);
+    screen->monthlyCalendarShow(false, false);
+    settle();
+    EXPECT_EQ(dayFilter->defaultSelection, UsersFilterDelegate::kFilterJustMe);
+    dayFilter->choose(UsersFilterDelegate::kFilterStore);
+    screen->monthlyCalendarShow(true, false);
+    settle();
+    EXPECT_EQ(monthFilter->defaultSelection, UsersFilterDelegate::kFilterStore);
+}
+
+TEST_F(CustomerAppointmentScreenTest, TheScreenItsMonthCalendarAndADraggedBoxPassTheAudit) {
+    saveAppointment("2026-03-12 09:00:00", "2026-03-12 09:45:00");
+    saveAppointment("2026-03-12 12:00:00", "2026-03-12 12:30:00");
+    saveAppointment("2026-03-12 12:15:00", "2026-03-12 13:00:00");
+    saveAppointment("2026-03-12 12:30:00", "2026-03-12 13:30:00");
+    for (const char* skin : testsupport::kScreenSkins) {
+        SCOPED_TRACE(skin);
+        auto screen = openNew(true, false, skin);
+        ASSERT_TRUE(screen);
+        tapHour(*screen, 10);
+        hourRow(*screen, 11);
+        auto report = win.shoot(std::string(skin) + "-tablet-day");
+        EXPECT_TRUE(report.isClean()) << report.summary();
+
+        // Held mid-drag over another hour.
+        auto row = hourRow(*screen, 10);
+        ASSERT_TRUE(row);
+        auto box = currentBox(*row);
+        ASSERT_TRUE(box);
+        const ui::Point start = inWindow(*box, box->bounds().center());
+        auto touch = ui::EventInjector::touchDown(*win.window, start);
+        ui::EventInjector::wait(0.6);
+        ui::EventInjector::touchMove(*win.window, touch, {start.x, start.y + 40});
+        ui::EventInjector::wait(0.3);
+        report = win.shoot(std::string(skin) + "-tablet-dragged-box");
+        EXPECT_TRUE(report.isClean()) << report.summary();
+        ui::EventInjector::touchUp(*win.window, touch);
+        settle();
+
+        screen->monthlyCalendarShow(true, false);
+        settle();
+        report = win.shoot(std::string(skin) + "-tablet-month");
+        EXPECT_TRUE(report.isClean()) << report.summary();
+        screen->didCancelButtonTapped(nullptr);
+        settle();
+    }
+    win.writeFindings();
+}
+
+TEST_F(CustomerAppointmentScreenTest, OnAPhoneNoAppointmentScreenOpens) {
+    win.openWindow("ZV", testsupport::kScreenForms[0]);
+    EXPECT_EQ(AppointmentScreen::newViewController(), nullptr);
+    EXPECT_FALSE(CustomerAppointmentScreenInterface::newAppointmentScreen().interface);
+    win.openWindow("ZV", testsupport::kScreenForms[1]);
+    EXPECT_TRUE(CustomerAppointmentScreenInterface::newAppointmentScreen().interface);
+}
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace
