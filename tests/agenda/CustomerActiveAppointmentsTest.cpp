@@ -13,6 +13,7 @@
 #include "records/Agd.h"
 #include "records/At.h"
 #include "records/Customer.h"
+#include "ui/LayoutConstraint.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {

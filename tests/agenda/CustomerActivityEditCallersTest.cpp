@@ -16,6 +16,7 @@
 #include "records/Activity.h"
 #include "records/Customer.h"
 #include "ui/NavigationController.h"
+#include "EditTableViewController/EditTableViewItem.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
