@@ -128,6 +128,18 @@ TEST_F(UsersSelectionViewTest, TheUserPageFindsTheViewByClassName) {
     ASSERT_TRUE(view);
     EXPECT_EQ(view->selectedSegment(), 1u);
     EXPECT_EQ(view->usersSelectionDelegate(), std::static_pointer_cast<UsersFilterDelegate>(delegate));
+
+    // The appointment screen hands a view made by class name its delegate and default by key.
+    const ns::Class* cls = ns::Class::named("UsersSelectionView");
+    ASSERT_TRUE(cls);
+    auto byKey = std::dynamic_pointer_cast<UsersSelectionView>(cls->create());
+    ASSERT_TRUE(byKey);
+    auto other = std::make_shared<UsersDelegate>();
+    byKey->setValueForKey(ns::Value(std::static_pointer_cast<ns::Object>(other)), "usersSelectionDelegate");
+    EXPECT_EQ(byKey->usersSelectionDelegate(), std::static_pointer_cast<UsersFilterDelegate>(other));
+    byKey->setValueForKey(ns::Value(2), "defaultSelection");
+    EXPECT_EQ(byKey->selectedSegment(), 1u);
+    EXPECT_EQ(byKey->valueForKey("defaultSelection").integerValue(), 2);
 }
 
 TEST_F(UsersSelectionViewTest, TheClubsSectionListsAllThenTheLoggedInUsersClubsAndFollowsTheCurrentUser) {

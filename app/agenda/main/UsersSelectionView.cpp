@@ -4,8 +4,24 @@
 #include "records/AppImageGroups.h"
 
 const ns::Class& UsersSelectionView::staticClass() {
-    static const ns::Class cls("UsersSelectionView", &SegmentedButtonsView::staticClass(),
-                               [] { return ui::View::create<UsersSelectionView>(); });
+    // The screens that find the class by name (the appointment screen) hand it its delegate and default by key.
+    static const ns::Class cls(
+        "UsersSelectionView", &SegmentedButtonsView::staticClass(), [] { return ui::View::create<UsersSelectionView>(); },
+        {{"usersSelectionDelegate", "UsersFilterDelegate",
+          [](const ns::Object& o) {
+              auto d = static_cast<const UsersSelectionView&>(o).usersSelectionDelegate();
+              return d ? ns::Value(std::dynamic_pointer_cast<ns::Object>(d)) : ns::Value();
+          },
+          [](ns::Object& o, const ns::Value& v) {
+              static_cast<UsersSelectionView&>(o).setUsersSelectionDelegate(
+                  std::dynamic_pointer_cast<UsersFilterDelegate>(v.objectAs<ns::Object>()));
+          }},
+         {"defaultSelection", "NSNumber",
+          [](const ns::Object& o) { return ns::Value(static_cast<const UsersSelectionView&>(o).defaultSelection()); },
+          [](ns::Object& o, const ns::Value& v) {
+              if (v.isNumber() && v.integerValue() >= 0)
+                  static_cast<UsersSelectionView&>(o).setDefaultSelection(static_cast<std::uint64_t>(v.integerValue()));
+          }}});
     return cls;
 }
 const ns::Class& UsersSelectionView::objectClass() const { return staticClass(); }
