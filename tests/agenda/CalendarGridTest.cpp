@@ -248,5 +248,22 @@ TEST_F(CalendarLayoutTest, AYearGridTurningFrom3To4PerLineKeepsItsPage) {
     ns::Clock::setCurrent(nullptr);
 }
 
+// A calendar of a width in fractions of a point (a form column laid out at a share of the screen) opens on its
+// initial date: the scroll view rounds the page's offset, which must not make the layout scroll to it again without
+// end.
+TEST_F(CalendarGridTest, ACalendarOfAFractionalWidthOpensOnItsInitialDate) {
+    for (const double width : {519.2, 333.33}) {
+        SCOPED_TRACE(width);
+        auto week = ui::View::create<CalendarCollectionView>(ui::Rect(0, 0, width, 120));
+        week->loadCalendarType(CalendarCollectionView::kCalendarTypeWeek, nullptr);
+        week->setInitialDate(day("2025-03-12"));
+        week->layoutIfNeeded();
+        ns::RunLoop::main().runUntilIdle();
+        week->layoutIfNeeded();
+        EXPECT_FALSE(week->initialDate()) << "the initial date was reached";
+        EXPECT_EQ(week->selectedDate(), day("2025-03-12"));
+    }
+}
+
 }  // namespace ORVAN_TEST_FILE
 }  // namespace

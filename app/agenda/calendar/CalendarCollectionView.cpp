@@ -901,8 +901,17 @@ void CalendarCollectionView::calendarCollectionViewFlowLayoutDidApplyContentSize
 
 void CalendarCollectionView::layoutSubviews() {
     ZOVCollectionView::layoutSubviews();
+    // Scrolling to the initial date lays the view out again, which must not start that scroll anew: at a width of
+    // fractions of a point the scroll view rounds the offset, each nested pass found it moved, and the layout
+    // recursed until the stack ran out.
+    if (m_isScrollingToInitialDate) return;
     if (!m_initialDate || !m_isActive || !getIndexPathForDate(m_initialDate) || visibleCells().empty()) return;
     const ns::Date date = *m_initialDate;
+    struct Flag {
+        bool& flag;
+        explicit Flag(bool& f) : flag(f) { flag = true; }
+        ~Flag() { flag = false; }
+    } scrolling(m_isScrollingToInitialDate);
     if (scrollToSectionForDate(date, date)) {
         m_initialDate.reset();
         m_initialContentOffset = ui::Point();

@@ -260,6 +260,7 @@ private:
     bool m_selectFisrtVisibleDateAfterScroll{false};
     bool m_isRefreshingData{false};
     std::optional<ns::Date> m_initialDate;
+    bool m_isScrollingToInitialDate{false};
     std::uint64_t m_totalItemsInLine{7};
     std::optional<ns::Date> m_selectedDate;
     std::uint64_t m_calendarType{kCalendarTypeNone};
