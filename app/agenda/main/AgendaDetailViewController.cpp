@@ -85,8 +85,10 @@ struct AgendaDetailViewControllerNib {
         detailHeader->setClipsToBounds(true);
 
         const auto& safe = root->safeAreaLayoutGuide();
+        // The fall-backs that hold once a view they yield to is taken out (the add bar, a header strip, the filter
+        // column's width on phones).
         auto low = [](std::shared_ptr<ui::LayoutConstraint> c) {
-            c->setPriority(ui::LayoutPriority{250});
+            c->setPriority(ui::LayoutPriority{999});
             return c;
         };
         auto filterWidth = filter->widthAnchor().constraintEqualToConstant(kFilterColumnWidth);
