@@ -163,7 +163,9 @@ protected:
         ActivityRowsTest::TearDown();
         ns::Clock::setCurrent(nullptr);
         ns::TimeZone::setDefaultTimeZone(m_zoneBefore);
-        setManualRefresh(false);
+        // The settings list lives in the test's own bundle: only what was read of it is forgotten.
+        GeneralAppSettingsPlist::resetCacheForTesting();
+        AppSettings::resetCacheForTesting();
     }
 
     // The device's zone from now on (the wall clock of the manual clock stays the instant it was).
@@ -171,19 +173,22 @@ protected:
 
     // "enableManualProcRefresh" of the general settings on or off (the bundle's list has none).
     static void setManualRefresh(bool on) {
-        const std::filesystem::path file = std::filesystem::path(ns::Bundle::main()->bundlePath()) /
-                                           "GeneralAppSettings.plist";
+        const std::filesystem::path file =
+            std::filesystem::path(ns::Bundle::main()->bundlePath()) / "GeneralAppSettings.plist";
+        std::optional<ns::Value> read;
+        if (std::filesystem::exists(file)) read = ns::PropertyList::readFile(file.string());
+        ns::Value list = read && read->isDictionary() ? *read : ns::Value(ns::Dictionary{});
+        ns::Value section = list.objectForKey(ns::Value("DEFAULT"));
+        if (!section.isDictionary()) section = ns::Value(ns::Dictionary{});
+        ns::Value app = section.objectForKey(ns::Value("App"));
+        if (!app.isDictionary()) app = ns::Value(ns::Dictionary{});
+        app.mutableDictionary().insert_or_assign(ns::Value("enableManualProcRefresh"), ns::Value(on));
+        section.mutableDictionary().insert_or_assign(ns::Value("App"), app);
+        list.mutableDictionary().insert_or_assign(ns::Value("DEFAULT"), section);
+        // The bundle may hold the shipped list as a link: write a file of its own in its place.
         std::error_code ignored;
         std::filesystem::remove(file, ignored);
-        if (on) {
-            testsupport::writePlist(
-                file.string(),
-                ns::Value(ns::Dictionary{
-                    {ns::Value("DEFAULT"),
-                     ns::Value(ns::Dictionary{{ns::Value("App"), ns::Value(ns::Dictionary{{ns::Value(
-                                                                                    "enableManualProcRefresh"),
-                                                                                ns::Value(true)}})}})}}));
-        }
+        testsupport::writePlist(file.string(), list);
         GeneralAppSettingsPlist::resetCacheForTesting();
         AppSettings::resetCacheForTesting();
     }
