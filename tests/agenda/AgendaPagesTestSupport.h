@@ -153,6 +153,7 @@ protected:
         m_zoneBefore = ns::TimeZone::defaultTimeZone();
         clock->setNow(day("2025-03-03").addingTimeInterval(14 * 3600 + 27 * 60));
         ns::Clock::setCurrent(clock);
+        registrationsBefore = ns::Class::registrations();
         PageHost::staticClass().registerUnderItsName();
         StandInAppointmentScreen::staticClass().registerUnderItsName();
         openedAppointments().clear();
@@ -235,6 +236,8 @@ protected:
     }
 
     std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
+    // Which class each name answered before the stand-ins took theirs.
+    ns::Class::Registrations registrationsBefore;
     std::shared_ptr<PageHost> host;
     std::shared_ptr<AgendaDetailViewController> page;
 

@@ -448,8 +448,9 @@ void AgendaDetailViewController::calendarCollectionViewDidSelectDate(CalendarCol
 }
 
 void AgendaDetailViewController::setSelectedDate(std::optional<ns::Date> date) {
-    m_selectedDateDidChanged = !m_selectedDate || !date || *m_selectedDate != *date;
-    if (!m_selectedDate && !date) m_selectedDateDidChanged = false;
+    // A change waits for the reload that shows it: the selected day's table may reload only once its page comes
+    // into view, after the calendar has reported the same day again.
+    if (date && (!m_selectedDate || *m_selectedDate != *date)) m_selectedDateDidChanged = true;
     m_selectedDate = date;
     if (auto label = disableLabel()) {
         // The day key is the day at 00:00 GMT: read in GMT it names the day in every zone.
@@ -512,6 +513,10 @@ void AgendaDetailViewController::refreshTableViews(const std::vector<std::shared
     std::weak_ptr<AgendaDetailViewController> weak = detailSelf();
     for (const auto& table : tables) {
         if (!table) continue;
+        // A detail table that shows the day before and is about to show another (a phone's one table, or a page's
+        // table taken over by the new day's page) is left here: the page reads it before it changes.
+        if (m_selectedDateDidChanged && table == m_lastDetailTableView.lock() && isDetailTableView(*table))
+            willChangeLastDetailTableView(table);
         table->showNoResultsLabel(false);
         table->reloadData();
         std::weak_ptr<CollectionTableView> weakTable = table;
@@ -542,6 +547,8 @@ void AgendaDetailViewController::afterReload(const std::shared_ptr<CollectionTab
     }
     auto waiting = m_selectedDetailItem.lock();
     if (!m_selectedDateDidChanged && !waiting) return;
+    // The change of day is taken by the first reload of a detail table that follows it.
+    m_selectedDateDidChanged = false;
     if (waiting) {
         if (auto path = getIndexPathForCalendarItem(waiting)) {
             scrollTableview(*table, path);

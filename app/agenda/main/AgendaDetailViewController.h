@@ -135,8 +135,9 @@ public:
 
     // ---- State ----
     const std::optional<ns::Date>& selectedDate() const { return m_selectedDate; }
-    // Stores the day; selectedDateDidChanged tells whether it differs from the one before (a first day does); the
-    // date cover shows the day.
+    // Stores the day; the date cover shows it. A day other than the one before (a first day too) sets
+    // selectedDateDidChanged until the next reload of a detail table has scrolled for it, so that a table
+    // reloaded only when its page comes into view still opens where the page wants it.
     void setSelectedDate(std::optional<ns::Date> date);
     bool selectedDateDidChanged() const { return m_selectedDateDidChanged; }
     const Items& detailArray() const { return m_detailArray; }
