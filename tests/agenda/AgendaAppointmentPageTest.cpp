@@ -160,16 +160,18 @@ TEST_F(AgendaAppointmentPageTest, TheListOpensAtTheCurrentHourWhetherOrNotManual
         {"10:00:30", false, 10 * 3600 + 30, 10},
         {"23:50, as far as the list scrolls", false, 23 * 3600 + 50 * 60, 23},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        setManualRefresh(c.manual);
-        clock->setNow(day("2025-03-03").addingTimeInterval(c.secondsAfterMidnight));
-        show();
-        selectDay("2025-03-05");
-        auto table = detailTable();
-        ASSERT_TRUE(table);
-        EXPECT_TRUE(table->isScrollEnabled()) << "the hours need a table that scrolls";
-        EXPECT_DOUBLE_EQ(table->contentOffset().y, topOfHour(*table, c.hour));
+    for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(form.name) + " " + c.name);
+            setManualRefresh(c.manual);
+            clock->setNow(day("2025-03-03").addingTimeInterval(c.secondsAfterMidnight));
+            show(form);
+            selectDay("2025-03-05");
+            auto table = detailTable();
+            ASSERT_TRUE(table);
+            EXPECT_TRUE(table->isScrollEnabled()) << "the hours need a table that scrolls";
+            EXPECT_DOUBLE_EQ(table->contentOffset().y, topOfHour(*table, c.hour));
+        }
     }
 }
 

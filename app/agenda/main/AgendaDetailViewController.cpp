@@ -40,7 +40,9 @@ constexpr double kDetailSideMargin = 10;
 constexpr std::int64_t kViewTextColorIndex = 4;
 constexpr std::int64_t kFilterHeaderTextColorIndex = 0;
 constexpr std::int64_t kDisableLabelBackgroundColorIndex = 11;
-constexpr std::int64_t kDisableLabelTextColorIndex = 14;
+// The skin's default text colour: the day on the cover must read clearly over the disabled background (the
+// disabled button colour reads at about 1.7:1 there).
+constexpr std::int64_t kDisableLabelTextColorIndex = 0;
 constexpr std::int64_t kFilterShadowColorIndex = 15;
 constexpr const char* kDisableLabelFontName = "labelAgendaDisabled";
 constexpr const char* kHeaderBackgroundColorName = "tableHeaderListBackgroundColor";
@@ -515,8 +517,11 @@ void AgendaDetailViewController::refreshTableViews(const std::vector<std::shared
         if (!table) continue;
         // A detail table that shows the day before and is about to show another (a phone's one table, or a page's
         // table taken over by the new day's page) is left here: the page reads it before it changes.
-        if (m_selectedDateDidChanged && table == m_lastDetailTableView.lock() && isDetailTableView(*table))
+        if (table == m_lastDetailTableView.lock() && m_lastDetailTableDate && m_selectedDate &&
+            *m_lastDetailTableDate != *m_selectedDate && isDetailTableView(*table)) {
             willChangeLastDetailTableView(table);
+            m_lastDetailTableDate = m_selectedDate;
+        }
         table->showNoResultsLabel(false);
         table->reloadData();
         std::weak_ptr<CollectionTableView> weakTable = table;
@@ -545,6 +550,7 @@ void AgendaDetailViewController::afterReload(const std::shared_ptr<CollectionTab
         if (previous) willChangeLastDetailTableView(previous);
         m_lastDetailTableView = table;
     }
+    m_lastDetailTableDate = m_selectedDate;
     auto waiting = m_selectedDetailItem.lock();
     if (!m_selectedDateDidChanged && !waiting) return;
     // The change of day is taken by the first reload of a detail table that follows it.

@@ -343,6 +343,8 @@ private:
     Item m_openedAgendaItem;
     std::weak_ptr<CalendarTableViewItem> m_selectedDetailItem;
     std::weak_ptr<ZOVTableView> m_lastDetailTableView;
+    // The day the last reloaded detail table shows.
+    std::optional<ns::Date> m_lastDetailTableDate;
     std::shared_ptr<SlideMenuView> m_addMenuView;
     std::shared_ptr<ZOVLabel> m_disableLabel;
     std::weak_ptr<ns::Object> m_agendaDetailDelegate;
