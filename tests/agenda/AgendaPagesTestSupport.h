@@ -96,6 +96,15 @@ private:
     std::shared_ptr<AgendaDetailViewController> m_page;
 };
 
+// A plain row item.
+inline std::shared_ptr<Item> rowItem(const std::string& title, std::int64_t status = 0) {
+    auto made = Item::create();
+    made->setTitle(title);
+    made->setShortTitle(title);
+    made->setStatus(status);
+    return made;
+}
+
 // The calendar's data source: fixed items per day key.
 class FixedDays : public ns::Object, public CalendarCollectionViewDelegate {
 public:
@@ -228,11 +237,7 @@ protected:
 
     // A plain row item of a day.
     static std::shared_ptr<Item> item(const std::string& title, std::int64_t status = 0) {
-        auto made = Item::create();
-        made->setTitle(title);
-        made->setShortTitle(title);
-        made->setStatus(status);
-        return made;
+        return rowItem(title, status);
     }
 
     std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();

@@ -11,6 +11,7 @@
 #include "agenda/activity/CustomerActivityEditViewController.h"
 #include "loyalty/UserTransactionsTableViewCell.h"
 #include "loyalty/UserTransactionsViewController.h"
+#include "records/At.h"
 #include "ui/NavigationController.h"
 
 namespace {

@@ -163,6 +163,8 @@ void AgendaDetailViewController::checkAndLoadRefeshControlForTableView(const std
     control->setDelegate(std::static_pointer_cast<ZOVRefreshControlDelegate>(detailSelf()));
     control->applyTheme(kRefreshControlTheme, nullptr);
     control->applyTranslationKey(kRefreshingKey);
+    // Shown only while it refreshes: at rest it waits above the content, out of sight, as the platform's does.
+    control->setHidden(true);
     table->insertSubviewAt(control, 0);
     table->setAlwaysBounceVertical(true);
     table->setBounces(true);
@@ -174,6 +176,7 @@ void AgendaDetailViewController::checkAndLoadRefeshControlForTableView(const std
 
 void AgendaDetailViewController::zovRefreshControlRefreshData(ZOVRefreshControl& control) {
     auto refresh = std::static_pointer_cast<ZOVRefreshControl>(control.shared_from_this());
+    refresh->setHidden(false);
     auto table = std::dynamic_pointer_cast<ZOVTableView>(control.superview());
     if (!table) {
         enableRefreshControl(false, refresh, nullptr);
@@ -228,9 +231,11 @@ void AgendaDetailViewController::enableRefreshControl(bool enable, const std::sh
     ns::dispatchAfter(kRefreshEndDelay, ns::mainQueue(), [weakControl, weakTable, enable] {
         if (auto c = weakControl.lock()) {
             if (enable) {
+                c->setHidden(false);
                 c->beginRefreshing();
             } else {
                 c->endRefreshing();
+                c->setHidden(true);
             }
         }
         if (auto t = weakTable.lock()) t->setUserInteractionEnabled(!enable);
