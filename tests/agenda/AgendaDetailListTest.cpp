@@ -241,6 +241,39 @@ TEST_F(AgendaDetailListTest, AChangeOnAVisibleRowIsShownInPlace) {
     }
 }
 
+TEST_F(AgendaDetailListTest, RowsOutsideTheEnginesStatusFilterAreDisabled) {
+    auto pending = item("Pending call", 0);
+    auto done = item("Done call", 1);
+    days->days[day("2025-03-03")] = {pending, done};
+    auto shown = showPage<AgendaDetailViewController>("ZV", testsupport::kScreenForms[1], days);
+    auto engine = UserAgendaMethods::init();
+    host->calendar->addCalendarDelegate(engine);
+    const struct {
+        std::int64_t filter;
+        bool pendingEnabled;
+        bool doneEnabled;
+    } cases[] = {
+        {0, true, false},
+        {1, false, true},
+        {UserAgendaMethods::kNoStatusFilter, true, true},
+        {UserAgendaMethods::kNone, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        engine->setStatusFilter(c.filter);
+        selectDay(c.filter == 0 ? "2025-03-04" : "2025-03-03");
+        selectDay("2025-03-03");
+        EXPECT_EQ(shown->statusFilter(), c.filter) << "copied from the engine on every day selection";
+        auto table = detailTable();
+        ASSERT_TRUE(table);
+        auto first = table->cellForRowAtIndexPath(ns::IndexPath::forRow(0, 0));
+        auto second = table->cellForRowAtIndexPath(ns::IndexPath::forRow(1, 0));
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->isUserInteractionEnabled(), c.pendingEnabled);
+        EXPECT_EQ(second->isUserInteractionEnabled(), c.doneEnabled);
+    }
+}
+
 TEST_F(AgendaDetailListTest, AnItemIsBroughtIntoViewOnlyForTheAgendaScreen) {
     days->days[day("2025-03-03")] = {sectioned("Call Eleni", "Calls"), sectioned("Visit Sofia", "Visits")};
     auto visit = days->days[day("2025-03-03")][1];

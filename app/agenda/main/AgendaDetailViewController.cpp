@@ -172,6 +172,12 @@ const bool kAgendaDetailNibRegistered = (AgendaDetailViewController::registerNib
 void AgendaDetailViewController::registerNib() {
     static const bool registered = [] {
         ui::Nib::registerNib(kNibName, &AgendaDetailViewControllerNib::build);
+        // The base row has no views of its own: its nib holds the bare row, which the kinds of rows build on.
+        if (!ui::Nib::nibWithName(kBaseCellNibName)) {
+            ui::Nib::registerNib(kBaseCellNibName, [](const std::shared_ptr<ns::Object>&) {
+                return std::vector<std::shared_ptr<ns::Object>>{ui::View::create<AgendaDetailTableViewCell>()};
+            });
+        }
         return true;
     }();
     (void)registered;
@@ -228,7 +234,10 @@ void AgendaDetailViewController::postInit() {
     m_noResultsTranslationKey.clear();
 }
 
-std::shared_ptr<ui::Nib> AgendaDetailViewController::getCellNib() { return ui::Nib::nibWithName("AgendaDetailTableViewCell"); }
+std::shared_ptr<ui::Nib> AgendaDetailViewController::getCellNib() {
+    registerNib();
+    return ui::Nib::nibWithName(kBaseCellNibName);
+}
 
 std::shared_ptr<ui::Nib> AgendaDetailViewController::getHeaderNib() {
     // The section header registers its nib when first asked to.

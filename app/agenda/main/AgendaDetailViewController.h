@@ -68,6 +68,7 @@ public:
     // "No section", "no page", "no status filter".
     static constexpr std::int64_t kNotFound = std::numeric_limits<std::int64_t>::max();
     static constexpr const char* kNibName = "AgendaDetailViewController";
+    static constexpr const char* kBaseCellNibName = "AgendaDetailTableViewCell";
     static constexpr const char* kDetailCellIdentifier = "agendaDetailTableViewCellIdentifier";
     static constexpr const char* kDetailHeaderIdentifier = "agendaDetailTableViewHeaderIdentifier";
     static constexpr const char* kFilterCellIdentifier = "agendaFilterTableViewCellIdentifier";
