@@ -50,8 +50,8 @@ protected:
         auto table = detailTable();
         if (!table) return texts;
         for (std::int64_t s = 0; s < table->numberOfSections(); ++s) {
-            auto header =
-                std::dynamic_pointer_cast<AgendaAppointmentTableHeaderView>(page->tableViewViewForHeaderInSection(*table, s));
+            auto header = std::dynamic_pointer_cast<AgendaAppointmentTableHeaderView>(
+                page->tableViewViewForHeaderInSection(*table, s));
             texts.push_back(header && header->hourLabel() ? header->hourLabel()->text() : "?");
         }
         return texts;
@@ -63,7 +63,8 @@ protected:
     }
     // The top of the hour's header, as far as the table can scroll.
     static double topOfHour(ui::TableView& table, std::int64_t hour) {
-        return std::min(table.rectForHeaderInSection(hour).minY(), table.contentSize().height - table.bounds().height());
+        return std::min(table.rectForHeaderInSection(hour).minY(),
+                        table.contentSize().height - table.bounds().height());
     }
 
     std::shared_ptr<FixedDays> days = std::make_shared<FixedDays>();
@@ -102,19 +103,40 @@ TEST_F(AgendaAppointmentPageTest, EachAppointmentStandsUnderTheHourItsStartShows
         const char* day;
         std::vector<Expected> appointments;
     } cases[] = {
-        {"an ordinary day in Athens", "Europe/Athens", "2025-03-03",
-         {{"2025-03-02 22:00", 0}, {"2025-03-03 08:00", 10}, {"2025-03-03 21:59", 23}, {"2025-03-03 22:00", -1},
+        {"an ordinary day in Athens",
+         "Europe/Athens",
+         "2025-03-03",
+         {{"2025-03-02 22:00", 0},
+          {"2025-03-03 08:00", 10},
+          {"2025-03-03 21:59", 23},
+          {"2025-03-03 22:00", -1},
           {"2025-03-02 21:59", -1}}},
         // 03:00 does not exist: the clocks go from 02:59 to 04:00.
-        {"the day the clocks go forward", "Europe/Athens", "2025-03-30",
-         {{"2025-03-29 22:30", 0}, {"2025-03-30 00:30", 2}, {"2025-03-30 01:00", 4}, {"2025-03-30 01:30", 4},
-          {"2025-03-30 14:15", 17}, {"2025-03-30 20:59", 23}, {"2025-03-30 21:00", -1}}},
+        {"the day the clocks go forward",
+         "Europe/Athens",
+         "2025-03-30",
+         {{"2025-03-29 22:30", 0},
+          {"2025-03-30 00:30", 2},
+          {"2025-03-30 01:00", 4},
+          {"2025-03-30 01:30", 4},
+          {"2025-03-30 14:15", 17},
+          {"2025-03-30 20:59", 23},
+          {"2025-03-30 21:00", -1}}},
         // 03:00 to 03:59 happens twice.
-        {"the day the clocks go back", "Europe/Athens", "2025-10-26",
-         {{"2025-10-25 21:00", 0}, {"2025-10-25 23:59", 2}, {"2025-10-26 00:30", 3}, {"2025-10-26 01:30", 3},
-          {"2025-10-26 02:10", 4}, {"2025-10-26 21:59", 23}, {"2025-10-26 22:00", -1}}},
-        {"an ordinary day in GMT", "GMT", "2025-03-03", {{"2025-03-03 10:00", 10}, {"2025-03-03 23:59", 23},
-                                                         {"2025-03-04 00:00", -1}}},
+        {"the day the clocks go back",
+         "Europe/Athens",
+         "2025-10-26",
+         {{"2025-10-25 21:00", 0},
+          {"2025-10-25 23:59", 2},
+          {"2025-10-26 00:30", 3},
+          {"2025-10-26 01:30", 3},
+          {"2025-10-26 02:10", 4},
+          {"2025-10-26 21:59", 23},
+          {"2025-10-26 22:00", -1}}},
+        {"an ordinary day in GMT",
+         "GMT",
+         "2025-03-03",
+         {{"2025-03-03 10:00", 10}, {"2025-03-03 23:59", 23}, {"2025-03-04 00:00", -1}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,9 +259,8 @@ TEST_F(AgendaAppointmentPageTest, ALongPressBooksTheHourOnlyWhenThereIsOneAppoin
         const OpenedAppointment& hour = openedAppointments()[0];
         EXPECT_TRUE(hour.presented);
         EXPECT_EQ(hour.initialDate, day("2025-03-05"));
-        EXPECT_EQ(hour.datesArray,
-                  (std::vector<ns::Date>{day("2025-03-05").addingTimeInterval(11 * 3600),
-                                         day("2025-03-05").addingTimeInterval(12 * 3600)}));
+        EXPECT_EQ(hour.datesArray, (std::vector<ns::Date>{day("2025-03-05").addingTimeInterval(11 * 3600),
+                                                          day("2025-03-05").addingTimeInterval(12 * 3600)}));
         EXPECT_EQ(hour.activityCode, "");
         const OpenedAppointment& calendarDay = openedAppointments()[1];
         EXPECT_EQ(calendarDay.initialDate, day("2025-03-07"));

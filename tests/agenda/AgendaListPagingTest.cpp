@@ -88,6 +88,10 @@ TEST_F(AgendaListPagingTest, TheFirstWeekSelectionFixesThePagesAndLaterOnesOnlyM
 
 TEST_F(AgendaListPagingTest, SwipingToAnotherPageTellsTheAgendaScreenThatDay) {
     auto shown = showPage<AgendaDetailViewController>("ZV", testsupport::kScreenForms[1], days);
+    // The agenda screen, which knows its pages only by the shell's interfaces, sets itself by key.
+    shown->setAgendaDetailDelegate(nullptr);
+    shown->setValueForKey(ns::Value(std::static_pointer_cast<ns::Object>(host)), "agendaDetailDelegate");
+    ASSERT_EQ(shown->agendaDetailDelegate(), std::static_pointer_cast<ns::Object>(host));
     const struct {
         const char* from;
         int pages;
@@ -104,9 +108,8 @@ TEST_F(AgendaListPagingTest, SwipingToAnotherPageTellsTheAgendaScreenThatDay) {
         host->toldDates.clear();
         auto pages = shown->detailTableCollectionView();
         // What a swipe that lands on the page does: the page is selected without a scroll.
-        pages->applySelectedSection(static_cast<std::uint64_t>(static_cast<std::int64_t>(pages->selectedSection()) +
-                                                               c.pages),
-                                    false);
+        pages->applySelectedSection(
+            static_cast<std::uint64_t>(static_cast<std::int64_t>(pages->selectedSection()) + c.pages), false);
         ASSERT_EQ(host->toldDates.size(), 1u);
         EXPECT_EQ(host->toldDates.front(), day(c.told));
     }
@@ -117,8 +120,9 @@ TEST_F(AgendaListPagingTest, SwipingToAnotherPageTellsTheAgendaScreenThatDay) {
     auto pages = shown->detailTableCollectionView();
     const ui::Rect frame = pages->convertRectToView(pages->bounds(), nullptr);
     const double y = frame.midY();
-    ui::EventInjector::drag(*screens.window, {{frame.minX() + 100, y}, {frame.minX() + 300, y},
-                                              {frame.minX() + 500, y}, {frame.minX() + 700, y}});
+    ui::EventInjector::drag(
+        *screens.window,
+        {{frame.minX() + 100, y}, {frame.minX() + 300, y}, {frame.minX() + 500, y}, {frame.minX() + 700, y}});
     settle();
     ASSERT_FALSE(host->toldDates.empty());
     EXPECT_EQ(host->toldDates.back(), day("2025-02-28"));
@@ -175,8 +179,8 @@ TEST_F(AgendaListPagingTest, ARefreshControlExistsOnlyWithManualRefreshAllowed) 
 
 TEST_F(AgendaListPagingTest, APullStopsTwoSecondsAfterTheRefreshCompleted) {
     setManualRefresh(true);
-    for (const std::optional<std::string>& module : {std::optional<std::string>("no_manual_procedures"),
-                                                    std::optional<std::string>()}) {
+    for (const std::optional<std::string>& module :
+         {std::optional<std::string>("no_manual_procedures"), std::optional<std::string>()}) {
         SCOPED_TRACE(module ? "a module without procedures" : "no module");
         auto shown = showPage<ModulePage>("ZV", testsupport::kScreenForms[1], days);
         shown->module = module;

@@ -140,7 +140,8 @@ TEST_F(AgendaPagesRefreshEndToEndTest, APullBringsAnAppointmentEnteredCentrallyW
     pullAndWait();
     ns::NotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_EQ(localScalar("SELECT count(*) FROM agd WHERE codeid = 9001 AND pda = 'PDA-C'"), 1);
-    EXPECT_EQ(localScalar("SELECT count(*) FROM at WHERE atid = 9001 AND notes = 'Bring the ''blue'' one; size 38'"), 1);
+    EXPECT_EQ(localScalar("SELECT count(*) FROM at WHERE atid = 9001 AND notes = 'Bring the ''blue'' one; size 38'"),
+              1);
     EXPECT_NE(std::find(posted.begin(), posted.end(), "log_agenda"), posted.end()) << "the agenda engine is told";
     EXPECT_FALSE(screens.window->rootViewController()->presentedViewController()) << "no error is shown";
 }
@@ -155,7 +156,8 @@ TEST_F(AgendaPagesRefreshEndToEndTest, AFailingServiceShowsItsErrorAndTheListKee
     central->setFault(fault);
     pullAndWait();
     central->clearFault();
-    auto alert = std::dynamic_pointer_cast<ui::AlertController>(screens.window->rootViewController()->presentedViewController());
+    auto alert =
+        std::dynamic_pointer_cast<ui::AlertController>(screens.window->rootViewController()->presentedViewController());
     ASSERT_TRUE(alert) << "the error is shown";
     EXPECT_EQ(alert->alertTitle().value_or(""), "Error");
     EXPECT_FALSE(alert->message().value_or("").empty());

@@ -113,9 +113,10 @@ TEST_F(AgendaPagesScreensTest, TheAppointmentsPagePassesTheAudit) {
 
 TEST_F(AgendaPagesScreensTest, TheListWithItsFilterColumnPassesTheAudit) {
     auto days = std::make_shared<FixedDays>();
-    for (const auto& [title, key] : std::vector<std::pair<const char*, const char*>>{
-             {"Call Eleni about sizes", "Phone calls"}, {"Call Nikos back", "Phone calls"},
-             {"Fitting for Sofia", "Fittings"}}) {
+    for (const auto& [title, key] :
+         std::vector<std::pair<const char*, const char*>>{{"Call Eleni about sizes", "Phone calls"},
+                                                          {"Call Nikos back", "Phone calls"},
+                                                          {"Fitting for Sofia", "Fittings"}}) {
         auto made = item(title);
         made->setSectionObject(ns::Value(key));
         days->days[day("2026-03-02")].push_back(made);

@@ -59,8 +59,7 @@ public:
     }
 
     // Embeds the page under the calendar; the calendar's delegates are its data source and the page.
-    void embed(const std::shared_ptr<AgendaDetailViewController>& page,
-               const std::shared_ptr<ns::Object>& dataSource) {
+    void embed(const std::shared_ptr<AgendaDetailViewController>& page, const std::shared_ptr<ns::Object>& dataSource) {
         m_page = page;
         auto root = view();
         calendar = ui::View::create<CalendarCollectionView>(ui::Rect(0, 0, root->bounds().width(), kCalendarHeight));
@@ -135,8 +134,7 @@ public:
         static const ns::Class cls(CustomerAppointmentScreenInterface::kClassName, &ZOVViewController::staticClass(),
                                    [] {
                                        openedAppointments().emplace_back();
-                                       return std::static_pointer_cast<ns::Object>(
-                                           create<StandInAppointmentScreen>());
+                                       return std::static_pointer_cast<ns::Object>(create<StandInAppointmentScreen>());
                                    });
         return cls;
     }
@@ -144,7 +142,9 @@ public:
 
     void setListCustomer(const std::shared_ptr<Customer>&) override {}
     void setCustomerCode(const std::string&) override {}
-    void setInitialDate(const std::optional<ns::Date>& date) override { openedAppointments().back().initialDate = date; }
+    void setInitialDate(const std::optional<ns::Date>& date) override {
+        openedAppointments().back().initialDate = date;
+    }
     void setDatesArray(const std::vector<ns::Date>& dates) override { openedAppointments().back().datesArray = dates; }
     void setActivityCode(const std::string& code) override { openedAppointments().back().activityCode = code; }
     void presentFromViewController(const std::shared_ptr<ui::ViewController>&) override {

@@ -42,9 +42,7 @@ public:
     static std::string xibName() { return kNibName; }
     static void registerNib();
 
-    std::shared_ptr<AgendaAppointmentTableHeaderViewDelegate> headerDelegate() const {
-        return m_headerDelegate.lock();
-    }
+    std::shared_ptr<AgendaAppointmentTableHeaderViewDelegate> headerDelegate() const { return m_headerDelegate.lock(); }
     void setHeaderDelegate(const std::shared_ptr<AgendaAppointmentTableHeaderViewDelegate>& d) { m_headerDelegate = d; }
     const std::vector<ns::Date>& datesArray() const { return m_datesArray; }
     // Stores the hour and shows the time of its start as "HH:mm" in the device's zone (empty for no hour).

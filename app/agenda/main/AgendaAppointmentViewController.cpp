@@ -197,7 +197,7 @@ bool AgendaAppointmentViewController::refreshCell(const std::shared_ptr<ui::Tabl
 // ---- Headers ----
 
 std::shared_ptr<ui::View> AgendaAppointmentViewController::tableViewViewForHeaderInSection(ui::TableView& table,
-                                                                                          std::int64_t section) {
+                                                                                           std::int64_t section) {
     auto header = std::dynamic_pointer_cast<AgendaAppointmentTableHeaderView>(
         table.dequeueReusableHeaderFooterView(kDetailHeaderIdentifier));
     if (!header) return nullptr;
@@ -237,7 +237,7 @@ void AgendaAppointmentViewController::presentCustomerAppointmentMainViewControll
 }
 
 void AgendaAppointmentViewController::slideMenuViewDidSelectMenuObject(SlideMenuView&,
-                                                                      const ModelDataPickerObject::Ptr& entry) {
+                                                                       const ModelDataPickerObject::Ptr& entry) {
     std::optional<std::string> code;
     if (entry && entry->object().isArray() && !entry->object().array().empty()) {
         if (auto first = entry->object().array().front().objectAs<ns::Object>()) {
@@ -255,7 +255,7 @@ void AgendaAppointmentViewController::agendaAppointmentTableHeaderViewDidLongTap
 }
 
 void AgendaAppointmentViewController::agendaMainViewControllerAddActionSelectedForDate(ZOVViewController&,
-                                                                                        ns::Date date) {
+                                                                                       ns::Date date) {
     if (!allowsLongPressBooking()) return;
     presentCustomerAppointmentMainViewControllerForSelectedDate(date, std::nullopt, std::nullopt);
 }

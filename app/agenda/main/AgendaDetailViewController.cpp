@@ -20,8 +20,8 @@
 #include "agenda/calendar/CalendarCollectionView.h"
 #include "agenda/engine/UserAgendaMethods.h"
 #include "ns/DateFormatter.h"
-#include "shell/AppSettings.h"
 #include "ns/Dispatch.h"
+#include "shell/AppSettings.h"
 #include "ui/Animation.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
@@ -95,10 +95,10 @@ struct AgendaDetailViewControllerNib {
         };
         auto filterWidth = filter->widthAnchor().constraintEqualToConstant(kFilterColumnWidth);
         auto detailAfterFilter = detail->leadingAnchor().constraintEqualToAnchor(filter->trailingAnchor());
-        auto detailLeading = detailPages->leadingAnchor().constraintEqualToAnchor(detail->leadingAnchor(),
-                                                                                    kDetailSideMargin);
-        auto detailTrailing = detail->trailingAnchor().constraintEqualToAnchor(detailPages->trailingAnchor(),
-                                                                                 kDetailSideMargin);
+        auto detailLeading =
+            detailPages->leadingAnchor().constraintEqualToAnchor(detail->leadingAnchor(), kDetailSideMargin);
+        auto detailTrailing =
+            detail->trailingAnchor().constraintEqualToAnchor(detailPages->trailingAnchor(), kDetailSideMargin);
         ui::LayoutConstraint::activateConstraints({
             filter->topAnchor().constraintEqualToAnchor(safe->topAnchor()),
             filter->leadingAnchor().constraintEqualToAnchor(safe->leadingAnchor()),
@@ -191,16 +191,14 @@ const ns::Class& AgendaDetailViewController::staticClass() {
         [] { return std::static_pointer_cast<ns::Object>(ZOVViewController::newViewController<Page>()); },
         {
             {"agendaDetailDelegate", "NSObject",
-             [](const ns::Object& o) {
-                 return ns::Value(static_cast<const Page&>(o).agendaDetailDelegate());
-             },
+             [](const ns::Object& o) { return ns::Value(static_cast<const Page&>(o).agendaDetailDelegate()); },
              [](ns::Object& o, const ns::Value& v) {
                  static_cast<Page&>(o).setAgendaDetailDelegate(v.objectAs<ns::Object>());
              }},
             {"containerViewController", "UIViewController",
              [](const ns::Object& o) {
-                 return ns::Value(std::static_pointer_cast<ns::Object>(
-                     static_cast<const Page&>(o).containerViewController()));
+                 return ns::Value(
+                     std::static_pointer_cast<ns::Object>(static_cast<const Page&>(o).containerViewController()));
              },
              [](ns::Object& o, const ns::Value& v) {
                  static_cast<Page&>(o).setContainerViewController(v.objectAs<ui::ViewController>());
@@ -277,7 +275,8 @@ void AgendaDetailViewController::viewDidLoad() {
         setUpColumn(filterTableCollectionView(), m_enableFilterHorizontalScrolling);
         if (phone) {
             if (m_filterViewWidthConstraint) m_filterViewWidthConstraint->setActive(false);
-            if (m_detailViewWithFilterViewLeadingConstraint) m_detailViewWithFilterViewLeadingConstraint->setActive(false);
+            if (m_detailViewWithFilterViewLeadingConstraint)
+                m_detailViewWithFilterViewLeadingConstraint->setActive(false);
             if (auto header = filterHeaderView()) header->removeFromSuperview();
             if (auto shadow = filterShadowImageView()) shadow->removeFromSuperview();
         }
@@ -399,13 +398,13 @@ std::int64_t selectedPageOf(const std::shared_ptr<TableCollectionView>& collecti
 }  // namespace
 
 std::shared_ptr<CollectionTableView> AgendaDetailViewController::getDetailTableViewAtIndex(std::int64_t index,
-                                                                                          bool forRefresh) {
+                                                                                           bool forRefresh) {
     if (!m_enableDetailView) return nullptr;
     return tableOfPage(detailTableCollectionView(), index, forRefresh);
 }
 
 std::shared_ptr<CollectionTableView> AgendaDetailViewController::getFilterTableViewAtIndex(std::int64_t index,
-                                                                                          bool forRefresh) {
+                                                                                           bool forRefresh) {
     if (!m_enableFilterView) return nullptr;
     return tableOfPage(filterTableCollectionView(), index, forRefresh);
 }
@@ -428,9 +427,8 @@ void AgendaDetailViewController::applyPagingForCalendar(CalendarCollectionView* 
     if (sections < 1) return;
     const std::uint64_t inLine = calendar->totalItemsInLine();
     const std::uint64_t pages = static_cast<std::uint64_t>(sections) * inLine;
-    const std::uint64_t page =
-        static_cast<std::uint64_t>(std::max<std::int64_t>(0, indexPath.section)) * inLine +
-        static_cast<std::uint64_t>(std::max<std::int64_t>(0, indexPath.row));
+    const std::uint64_t page = static_cast<std::uint64_t>(std::max<std::int64_t>(0, indexPath.section)) * inLine +
+                               static_cast<std::uint64_t>(std::max<std::int64_t>(0, indexPath.row));
     auto apply = [&](const std::shared_ptr<TableCollectionView>& collection) {
         if (!collection) return;
         if (!collection->tableCollectionDelegate()) {
@@ -546,8 +544,8 @@ void AgendaDetailViewController::afterReload(const std::shared_ptr<CollectionTab
     checkAndRefeshScrollForTableView(table);
     if (isFilterTableView(*table)) {
         if (!m_selectedFilterItem) return;
-        auto found = std::find(m_filterVisibleSectionsArray.begin(), m_filterVisibleSectionsArray.end(),
-                               m_selectedFilterItem);
+        auto found =
+            std::find(m_filterVisibleSectionsArray.begin(), m_filterVisibleSectionsArray.end(), m_selectedFilterItem);
         if (found != m_filterVisibleSectionsArray.end())
             table->selectRow(ns::IndexPath::forRow(found - m_filterVisibleSectionsArray.begin(), 0), false,
                              ui::TableViewScrollPosition::None);
@@ -640,7 +638,7 @@ ui::Float AgendaDetailViewController::tableViewHeightForHeaderInSection(ui::Tabl
 }
 
 std::shared_ptr<ui::View> AgendaDetailViewController::tableViewViewForHeaderInSection(ui::TableView& table,
-                                                                                     std::int64_t section) {
+                                                                                      std::int64_t section) {
     if (tableViewHeightForHeaderInSection(table, section) <= 0) return nullptr;
     auto header = table.dequeueReusableHeaderFooterView(kDetailHeaderIdentifier);
     if (auto titled = std::dynamic_pointer_cast<TableViewSectionHeaderView>(header)) {
@@ -655,16 +653,15 @@ void AgendaDetailViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&
     if (isFilterTableView(table)) setSelectedFilterItem(getFilterItemForSection(indexPath.row));
 }
 
-std::shared_ptr<ui::TableViewCell> AgendaDetailViewController::prepareCell(const std::shared_ptr<ui::TableViewCell>& cell,
-                                                                           ns::IndexPath /*indexPath*/,
-                                                                           const Item& item) {
+std::shared_ptr<ui::TableViewCell> AgendaDetailViewController::prepareCell(
+    const std::shared_ptr<ui::TableViewCell>& cell, ns::IndexPath /*indexPath*/, const Item& item) {
     if (!item) return cell;
     if (auto row = std::dynamic_pointer_cast<AgendaDetailTableViewCell>(cell)) {
         row->setMainViewHeight(m_rowCellHeight);
         row->setResizableCellDelegate(std::static_pointer_cast<ResizableTableViewCellDelegate>(detailSelf()));
         row->setZovViewController(detailSelf());
-        row->setAgendaMainDelegate(std::dynamic_pointer_cast<AgendaDetailTableViewCellMethodsDelegate>(
-            agendaDetailDelegate()));
+        row->setAgendaMainDelegate(
+            std::dynamic_pointer_cast<AgendaDetailTableViewCellMethodsDelegate>(agendaDetailDelegate()));
         row->applyMoreInfoSelection(item == m_openedAgendaItem, false);
         row->setCalendarItem(item);
     }
@@ -706,8 +703,7 @@ std::optional<ns::IndexPath> AgendaDetailViewController::getIndexPathForCalendar
     for (std::size_t s = 0; s < m_detailSectionsArray.size(); ++s) {
         const Items& rows = m_detailSectionsArray[s];
         auto found = std::find(rows.begin(), rows.end(), item);
-        if (found != rows.end())
-            return ns::IndexPath::forRow(found - rows.begin(), static_cast<std::int64_t>(s));
+        if (found != rows.end()) return ns::IndexPath::forRow(found - rows.begin(), static_cast<std::int64_t>(s));
     }
     return std::nullopt;
 }
@@ -720,8 +716,8 @@ AgendaDetailViewController::Item AgendaDetailViewController::getFilterItemForSec
 std::int64_t AgendaDetailViewController::getSelectedSection() const {
     if (!m_enableFilterView || !m_selectedFilterItem) return kNotFound;
     if (m_filterVisibleSectionsArray.size() != m_detailSectionsArray.size()) return kNotFound;
-    auto found = std::find(m_filterVisibleSectionsArray.begin(), m_filterVisibleSectionsArray.end(),
-                           m_selectedFilterItem);
+    auto found =
+        std::find(m_filterVisibleSectionsArray.begin(), m_filterVisibleSectionsArray.end(), m_selectedFilterItem);
     if (found == m_filterVisibleSectionsArray.end()) return kNotFound;
     return found - m_filterVisibleSectionsArray.begin();
 }
@@ -898,6 +894,6 @@ void AgendaDetailViewController::checkAndRefeshScroll() {
 // ---- Add menu ----
 
 void AgendaDetailViewController::slideMenuViewDidSelectMenuObject(SlideMenuView&,
-                                                                 const ModelDataPickerObject::Ptr& entry) {
+                                                                  const ModelDataPickerObject::Ptr& entry) {
     didAddButtonTapped(entry);
 }

@@ -164,8 +164,12 @@ public:
     const std::shared_ptr<SlideMenuView>& addMenuView() const { return m_addMenuView; }
 
     // ---- Outlets ----
-    std::shared_ptr<TableCollectionView> detailTableCollectionView() const { return m_detailTableCollectionView.lock(); }
-    std::shared_ptr<TableCollectionView> filterTableCollectionView() const { return m_filterTableCollectionView.lock(); }
+    std::shared_ptr<TableCollectionView> detailTableCollectionView() const {
+        return m_detailTableCollectionView.lock();
+    }
+    std::shared_ptr<TableCollectionView> filterTableCollectionView() const {
+        return m_filterTableCollectionView.lock();
+    }
     std::shared_ptr<ZOVView> detailView() const { return m_detailView.lock(); }
     std::shared_ptr<ZOVView> filterView() const { return m_filterView.lock(); }
     std::shared_ptr<ZOVView> detailHeaderView() const { return m_detailHeaderView.lock(); }
@@ -187,8 +191,7 @@ public:
     virtual std::shared_ptr<ui::TableViewCell> prepareFilterCell(const std::shared_ptr<ui::TableViewCell>& cell,
                                                                  ns::IndexPath indexPath, const Item& item);
     // Refreshes a visible row in place for its item; YES when it did (the agenda screen then rebuilds nothing).
-    virtual bool refreshCell(const std::shared_ptr<ui::TableViewCell>& cell, ns::IndexPath indexPath,
-                             const Item& item);
+    virtual bool refreshCell(const std::shared_ptr<ui::TableViewCell>& cell, ns::IndexPath indexPath, const Item& item);
     // Reloads the current detail and filter tables.
     virtual void refreshTableViewsData();
     // The section the reloaded detail table scrolls to after a change of day; kNotFound: none.

@@ -115,8 +115,8 @@ std::shared_ptr<ZOVLabel> AgendaDetailViewController::disableLabel() {
     if (!parent) return nullptr;
     auto label = ui::View::create<ZOVLabel>(collection->frame());
     label->setAlpha(0);
-    UIViewConstraints::addSubview(parent, label, ns::Value{{"alignleft", 0}, {"alignright", 0}, {"aligntop", 0},
-                                                           {"alignbottom", 0}});
+    UIViewConstraints::addSubview(parent, label,
+                                  ns::Value{{"alignleft", 0}, {"alignright", 0}, {"aligntop", 0}, {"alignbottom", 0}});
     parent->sendSubviewToBack(label.get());
     label->setTextAlignment(ui::TextAlignment::Center);
     // The cover takes the touches meant for the tables below while it shows.
@@ -186,8 +186,8 @@ void AgendaDetailViewController::zovRefreshControlRefreshData(ZOVRefreshControl&
     if (refreshDataFromProcedureForTableView(table, refresh)) enableRefreshControl(false, refresh, table);
 }
 
-bool AgendaDetailViewController::refreshDataFromProcedureForTableView(const std::shared_ptr<ui::TableView>& table,
-                                                                      const std::shared_ptr<ZOVRefreshControl>& control) {
+bool AgendaDetailViewController::refreshDataFromProcedureForTableView(
+    const std::shared_ptr<ui::TableView>& table, const std::shared_ptr<ZOVRefreshControl>& control) {
     if (!table) return true;
     const std::optional<std::string> tbname = getTbnameForTableView(*table);
     if (!tbname || ns::isBlank(*tbname)) return true;
