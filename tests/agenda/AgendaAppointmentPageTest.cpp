@@ -16,6 +16,7 @@
 #include "agenda/engine/AgendaEngineSupport.h"
 #include "agenda/main/AgendaAppointmentTableHeaderView.h"
 #include "records/At.h"
+#include "ui/Storyboard.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -283,14 +284,27 @@ TEST_F(AgendaAppointmentPageTest, TheAddMenuBooksItsAppointmentTypeAndNothingOpe
     EXPECT_EQ(openedAppointments()[0].initialDate, day("2025-03-05"));
     EXPECT_TRUE(openedAppointments()[0].datesArray.empty());
 
-    // Without the appointment screen's class nothing opens.
+    // Without the appointment screen's class: its scene of the customers' storyboard, else nothing.
     ns::Class::restoreRegistrations(registrationsBefore);
     PageHost::staticClass().registerUnderItsName();
     if (ns::Class::named(CustomerAppointmentScreenInterface::kClassName)) GTEST_SKIP() << "the program has one";
+    const bool shippedScene = ui::Storyboard::storyboardWithName(Page::kAppointmentStoryboard) &&
+                              ui::Storyboard::storyboardWithName(Page::kAppointmentStoryboard)
+                                  ->instantiateViewControllerWithIdentifier(Page::kAppointmentSceneIdentifier);
+    if (shippedScene) GTEST_SKIP() << "the program has its scene";
     openedAppointments().clear();
     shown->slideMenuViewDidSelectMenuObject(*menu, entry);
     shown->agendaMainViewControllerAddActionSelectedForDate(*host, day("2025-03-07"));
     EXPECT_TRUE(openedAppointments().empty());
+    ui::Storyboard::registerViewController(Page::kAppointmentStoryboard, Page::kAppointmentSceneIdentifier, [] {
+        openedAppointments().emplace_back();
+        return ZOVViewController::create<StandInAppointmentScreen>();
+    });
+    shown->slideMenuViewDidSelectMenuObject(*menu, entry);
+    ui::Storyboard::registerViewController(Page::kAppointmentStoryboard, Page::kAppointmentSceneIdentifier, nullptr);
+    ASSERT_EQ(openedAppointments().size(), 1u);
+    EXPECT_TRUE(openedAppointments()[0].presented);
+    EXPECT_EQ(openedAppointments()[0].activityCode, "CAPP");
 }
 
 TEST_F(AgendaAppointmentPageTest, OnlyAnAppointmentWhoseTimeStaysIsRefreshedInPlace) {

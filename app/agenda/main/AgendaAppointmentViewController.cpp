@@ -14,6 +14,7 @@
 #include "records/Agd.h"
 #include "records/CustomerModules.h"
 #include "ui/Nib.h"
+#include "ui/Storyboard.h"
 
 namespace agendaappointments {
 
@@ -228,12 +229,20 @@ bool AgendaAppointmentViewController::allowsLongPressBooking() {
 void AgendaAppointmentViewController::presentCustomerAppointmentMainViewControllerForSelectedDate(
     const std::optional<ns::Date>& date, const std::optional<Hour>& datesArray,
     const std::optional<std::string>& activityCode) {
+    // The screen's class, else its scene of the customers' storyboard; nothing opens without either.
     auto created = CustomerAppointmentScreenInterface::newAppointmentScreen();
-    if (!created.interface) return;
-    created.interface->setInitialDate(date);
-    if (datesArray) created.interface->setDatesArray(*datesArray);
-    if (activityCode) created.interface->setActivityCode(*activityCode);
-    created.interface->presentFromViewController(std::static_pointer_cast<ui::ViewController>(shared_from_this()));
+    std::shared_ptr<ui::ViewController> screen = created.screen;
+    CustomerAppointmentScreenInterface* appointment = created.interface;
+    if (!appointment) {
+        if (auto board = ui::Storyboard::storyboardWithName(kAppointmentStoryboard))
+            screen = board->instantiateViewControllerWithIdentifier(kAppointmentSceneIdentifier);
+        appointment = dynamic_cast<CustomerAppointmentScreenInterface*>(screen.get());
+    }
+    if (!appointment) return;
+    appointment->setInitialDate(date);
+    if (datesArray) appointment->setDatesArray(*datesArray);
+    if (activityCode) appointment->setActivityCode(*activityCode);
+    appointment->presentFromViewController(std::static_pointer_cast<ui::ViewController>(shared_from_this()));
 }
 
 void AgendaAppointmentViewController::slideMenuViewDidSelectMenuObject(SlideMenuView&,

@@ -1,7 +1,8 @@
 // AgendaAppointmentViewController: the appointments page of the agenda screen. The day's appointments stand under
 // one header per wall-clock hour of the day (00:00 to 23:00, also on a day whose clocks change); the list opens at
 // the current hour, keeps the hour in view from day to day, and books a new appointment in the appointment screen
-// ("CustomerAppointmentViewController", found by class name; nothing opens without it): from the add menu (one entry
+// ("CustomerAppointmentViewController", found by class name or as its scene of the storyboard "Customers"; nothing
+// opens without it): from the add menu (one entry
 // per active appointment type), or, when there is one type only, from a long press on an hour header (for that
 // hour) or on a day of the agenda screen's calendar.
 //
@@ -32,6 +33,9 @@ public:
     static constexpr double kHourHeaderHeight = 38.0;
     static constexpr int kHoursInDay = 24;
     static constexpr const char* kNoAppointmentsKey = "labelAgendaNoAppointments";
+    // Where the appointment screen is found when its class is not.
+    static constexpr const char* kAppointmentStoryboard = "Customers";
+    static constexpr const char* kAppointmentSceneIdentifier = "CustomerAppointmentViewControllerStoryboardID";
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
