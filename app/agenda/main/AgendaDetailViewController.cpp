@@ -578,18 +578,21 @@ std::int64_t AgendaDetailViewController::numberOfSectionsInTableView(ui::TableVi
     return 1;
 }
 
+std::int64_t AgendaDetailViewController::rowsInDetailSection(std::int64_t section) const {
+    const bool sectionChosen = m_selectedFilterItem && !m_selectedFilterItem->sectionObject().isNull();
+    if (m_enableFilterView && sectionChosen && section != getSelectedSection()) return 0;
+    return static_cast<std::int64_t>(getCalendarItemsForSection(section).size());
+}
+
 std::int64_t AgendaDetailViewController::tableViewNumberOfRowsInSection(ui::TableView& table, std::int64_t section) {
     if (isDetailTableView(table)) {
-        const std::int64_t selected = getSelectedSection();
-        const bool sectionChosen = m_selectedFilterItem && !m_selectedFilterItem->sectionObject().isNull();
-        std::int64_t rows = 0;
-        if (!(m_enableFilterView && sectionChosen && section != selected))
-            rows = static_cast<std::int64_t>(getCalendarItemsForSection(section).size());
-        if (m_enableFilterView) {
-            auto* list = dynamic_cast<ZOVTableView*>(&table);
-            if (list && !sectionChosen) {
+        const std::int64_t rows = rowsInDetailSection(section);
+        auto* list = dynamic_cast<ZOVTableView*>(&table);
+        if (m_enableFilterView && list) {
+            const bool sectionChosen = m_selectedFilterItem && !m_selectedFilterItem->sectionObject().isNull();
+            if (!sectionChosen) {
                 list->showNoResultsLabel(getTotalItems() == 0);
-            } else if (list && section == selected) {
+            } else if (section == getSelectedSection()) {
                 list->showNoResultsLabel(rows == 0);
             }
         }
@@ -634,7 +637,7 @@ ui::Float AgendaDetailViewController::tableViewHeightForRowAtIndexPath(ui::Table
 ui::Float AgendaDetailViewController::tableViewHeightForHeaderInSection(ui::TableView& table, std::int64_t section) {
     if (!isDetailTableView(table) || !m_enableFilterView) return 0;
     if (m_selectedFilterItem && !m_selectedFilterItem->sectionObject().isNull()) return 0;
-    return tableViewNumberOfRowsInSection(table, section) > 0 ? kSectionHeaderHeight : 0;
+    return rowsInDetailSection(section) > 0 ? kSectionHeaderHeight : 0;
 }
 
 std::shared_ptr<ui::View> AgendaDetailViewController::tableViewViewForHeaderInSection(ui::TableView& table,

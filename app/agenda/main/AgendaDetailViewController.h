@@ -320,6 +320,8 @@ private:
                             const std::shared_ptr<ui::TableView>& table);
     void afterReload(const std::shared_ptr<CollectionTableView>& table);
     void applyDisableLabelSkin();
+    // The rows a detail section shows under the chosen filter row.
+    std::int64_t rowsInDetailSection(std::int64_t section) const;
 
     bool m_enableDetailView{true};
     bool m_enableFilterView{true};
