@@ -2,8 +2,7 @@
 // "AgendaAppointmentTableHeaderView"): the hour's time ("HH:mm") beside a divider line. A long press of 0.3 seconds
 // highlights the header and tells its delegate the hour, so that the page books an appointment in it.
 //
-//     table->registerHeaderFooterView(identifier, [] { return ZOVTableViewHeaderFooterView::newFromXibName<...>(
-//         AgendaAppointmentTableHeaderView::kNibName); });
+//     auto header = ZOVTableViewHeaderFooterView::newFromXib<AgendaAppointmentTableHeaderView>();
 //     header->setDatesArray({start, end}, 14);      // "14:00"
 //     header->setHeaderDelegate(page);              // held weakly
 //
