@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AgendaPagesTestSupport.h"
+#include "HeaderViews/TableViewSectionHeaderView.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTableView.h"
@@ -133,6 +134,21 @@ TEST_F(AgendaPagesScreensTest, TheListWithItsFilterColumnPassesTheAudit) {
             shown->setSelectedFilterItem(shown->filterVisibleSectionsArray()[2]);
             settle();
             expectClean(name + "-empty-section");
+            // A row for every section: each section with rows under its title.
+            auto all = RowItem::create();
+            all->setTitle("All");
+            shown->setSelectedFilterItem(all);
+            settle();
+            auto table = detailTable();
+            ASSERT_TRUE(table);
+            EXPECT_TRUE(std::dynamic_pointer_cast<TableViewSectionHeaderView>(table->headerViewForSection(0)));
+            if (auto header = std::dynamic_pointer_cast<TableViewSectionHeaderView>(table->headerViewForSection(0))) {
+                EXPECT_EQ(header->titleLabel()->text(), "Phone calls");
+                EXPECT_DOUBLE_EQ(header->titleLabelLeadingConstraint()->constant(), 25);
+                // Drawn over the header's opaque content view, not behind it.
+                EXPECT_TRUE(header->titleLabel()->isDescendantOfView(header->contentView().get()));
+            }
+            expectClean(name + "-all-sections");
         }
     }
     screens.writeFindings();
