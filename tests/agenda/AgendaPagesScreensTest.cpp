@@ -95,11 +95,12 @@ TEST_F(AgendaPagesScreensTest, TheAppointmentsPagePassesTheAudit) {
                                                       header->convertPointToView(header->bounds().center(), nullptr));
             ui::EventInjector::wait(0.5);
             EXPECT_EQ(header->longPressRecognizer()->state(), ui::GestureRecognizerState::Began);
-            const auto pressed = header->backgroundColor();
+            const auto pressed = header->contentView()->backgroundColor();
+            expectClean(name + "-pressed");
             ui::EventInjector::touchUp(*screens.window, touch);
             settle();
-            ASSERT_TRUE(pressed && header->backgroundColor());
-            EXPECT_NE(pressed->blue(), header->backgroundColor()->blue());
+            ASSERT_TRUE(pressed && header->contentView()->backgroundColor());
+            EXPECT_NE(pressed->blue(), header->contentView()->backgroundColor()->blue());
 
             // The date cover while the calendar shows other days (tablets).
             if (form.idiom == ui::UserInterfaceIdiom::Pad) {

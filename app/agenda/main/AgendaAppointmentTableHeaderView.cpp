@@ -16,6 +16,8 @@ constexpr double kHourLabelWidth = 52;
 constexpr double kLineHeight = 1;
 constexpr const char* kHourTextColorName = "userAgendaAppointmentsDeviderTime";
 constexpr const char* kLineColorName = "userAgendaAppointmentsRowDivider";
+constexpr const char* kClearColorName = "clearBackgroundColor";
+constexpr const char* kPressedHourTextColorName = "agendaCalendarSelectedTextColor";
 constexpr std::int64_t kHourFontStyle = 2;
 constexpr std::int64_t kHourFontSize = 2;
 
@@ -97,10 +99,12 @@ void AgendaAppointmentTableHeaderView::applySkin() {
     if (auto hour = hourLabel()) {
         UIViewTheme::applyThemeTextColorName(hour, kHourTextColorName);
         UIViewTheme::applyThemeFontStyle(hour, kHourFontStyle, kHourFontSize);
+        // The header's colour (at rest or pressed) shows through the time.
+        UIViewTheme::applyThemeBackgroundColorName(hour, kClearColorName);
     }
     if (auto line = lineImageView()) UIViewTheme::applyThemeBackgroundColorName(line, kLineColorName);
-    UIViewTheme::applyThemeBackgroundColor(std::static_pointer_cast<ui::View>(shared_from_this()),
-                                           kBackgroundColorIndex);
+    // The content view, over the header's own background, shows the header's colour.
+    UIViewTheme::applyThemeBackgroundColor(contentView(), kBackgroundColorIndex);
 }
 
 void AgendaAppointmentTableHeaderView::setDatesArray(const std::vector<ns::Date>& dates) {
@@ -124,12 +128,15 @@ void AgendaAppointmentTableHeaderView::setDatesArray(const std::vector<ns::Date>
 }
 
 void AgendaAppointmentTableHeaderView::didLongPressureTappedOnHeader(ui::GestureRecognizer& recognizer) {
-    auto self = std::static_pointer_cast<ui::View>(shared_from_this());
+    auto hour = hourLabel();
     if (recognizer.state() != ui::GestureRecognizerState::Began) {
-        UIViewTheme::applyThemeBackgroundColor(self, kBackgroundColorIndex);
+        UIViewTheme::applyThemeBackgroundColor(contentView(), kBackgroundColorIndex);
+        if (hour) UIViewTheme::applyThemeTextColorName(hour, kHourTextColorName);
         return;
     }
-    UIViewTheme::applyThemeBackgroundColor(self, kPressedColorIndex);
+    UIViewTheme::applyThemeBackgroundColor(contentView(), kPressedColorIndex);
+    // The time stays readable on the pressed colour, as a selected day's number does on the calendar's.
+    if (hour) UIViewTheme::applyThemeTextColorName(hour, kPressedHourTextColorName);
     if (auto delegate = headerDelegate())
         delegate->agendaAppointmentTableHeaderViewDidLongTappedWithDatesArray(*this, m_datesArray);
 }
