@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kSectionBackgroundColorName = "headerSectionLabelsBackgroundColor";
 constexpr const char* kSectionTitleColorName = "headerSectionLabelsTextColor";
 constexpr const char* kSectionTitleFontName = "labelHeaderSection";
+constexpr const char* kSectionTitleBackgroundColorName = "clearBackgroundColor";
 constexpr double kSectionTitleSideInset = 12;
 constexpr double kSectionTitleHeight = 30;
 
@@ -39,11 +40,15 @@ std::shared_ptr<ZOVView> TableViewSectionHeaderView::mainContentView() const {
     if (m_mainContentView) return m_mainContentView;
     auto self = std::const_pointer_cast<TableViewSectionHeaderView>(
         std::static_pointer_cast<const TableViewSectionHeaderView>(shared_from_this()));
-    m_mainContentView = ui::View::create<ZOVView>(self->bounds());
+    // A container keeps the default theme that the header gives its views away from the strip and its title, whose
+    // own colours would otherwise be painted over.
+    m_mainContentView = ui::View::create<ZOVContainerView>(self->bounds());
     m_mainContentView->applyTheme(0, self);
     UIViewTheme::applyThemeBackgroundColorName(m_mainContentView, kSectionBackgroundColorName);
-    UIViewConstraints::addSubview(self, m_mainContentView, ns::Value());
-    self->sendSubviewToBack(m_mainContentView.get());
+    // Inside the content view, which takes the default theme's opaque background: a view behind it would not show.
+    const auto& content = self->contentView();
+    UIViewConstraints::addSubview(content, m_mainContentView, ns::Value());
+    content->sendSubviewToBack(m_mainContentView.get());
     return m_mainContentView;
 }
 
@@ -55,6 +60,8 @@ std::shared_ptr<ZOVLabel> TableViewSectionHeaderView::titleLabel() const {
     label->applyTheme(0, self);
     UIViewTheme::applyThemeTextColorName(label, kSectionTitleColorName);
     UIViewTheme::applyThemeFontName(label, kSectionTitleFontName);
+    // The strip's colour shows through the title.
+    UIViewTheme::applyThemeBackgroundColorName(label, kSectionTitleBackgroundColorName);
     const auto container = mainContentView();
     container->addSubview(label);
     auto constraints = UIViewConstraints::addConstraints(container,

@@ -1,5 +1,6 @@
 // TableViewSectionHeaderView: a plain title strip for the sections of a list. It builds its two views in code on
-// first read: a background (`mainContentView`, in "headerSectionLabelsBackgroundColor", filling the header) and a
+// first read: a background (`mainContentView`, in "headerSectionLabelsBackgroundColor", filling the header's content
+// view) and a
 // title (`titleLabel`, in "headerSectionLabelsTextColor" with the font "labelHeaderSection") filling the strip
 // between 12-point side insets. The constraints of the title are kept so that screens may move it:
 //
@@ -32,7 +33,7 @@ public:
     // Headers of the identifier come from the nib; nothing for a null table.
     static void registerOnTableView(const std::shared_ptr<ui::TableView>& table, const std::string& identifier);
 
-    // The background, made on first read (pinned to the header's four edges, behind everything).
+    // The background, made on first read (pinned to the content view's four edges, behind what it holds).
     std::shared_ptr<ZOVView> mainContentView() const override;
     // The title, made on first read inside mainContentView (which it makes first when needed).
     std::shared_ptr<ZOVLabel> titleLabel() const override;

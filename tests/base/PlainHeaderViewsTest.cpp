@@ -103,9 +103,10 @@ TEST_F(PlainHeaderViewsTest, TheTitleStripBuildsItsViewsOnceOnFirstRead) {
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(header->mainContentView(), background);
     EXPECT_EQ(title->superview().get(), background.get());
-    EXPECT_EQ(background->superview().get(), header.get());
-    // Sent to the back: the header's own content view lies over it.
-    EXPECT_EQ(header->subviews().front().get(), background.get());
+    // Inside the header's content view, behind what it holds: the content view takes the default theme's opaque
+    // background, which would hide a strip placed behind it.
+    EXPECT_EQ(background->superview().get(), header->contentView().get());
+    EXPECT_EQ(header->contentView()->subviews().front().get(), background.get());
 
     // Reading the background first makes no title.
     auto other = ui::View::create<TableViewSectionHeaderView>();

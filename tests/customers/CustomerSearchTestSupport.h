@@ -22,6 +22,7 @@
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVLabel.h"
 #include "criteria/CustomerCriteriaMethods.h"
 #include "criteria/ModelSearchView.h"
 #include "customers/edit/CustomerActivityScreensInterface.h"

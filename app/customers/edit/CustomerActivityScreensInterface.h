@@ -21,8 +21,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "ns/Date.h"
 #include "ns/Object.h"
 
 class Agd;
@@ -99,6 +102,10 @@ public:
     // campaign action an appointment is made for.
     virtual void setCustomerAgd(const std::shared_ptr<Agd>& agd) { (void)agd; }
     virtual void setActivityCode(const std::string& activityCode) { (void)activityCode; }
+    // What the agenda's appointments page hands it for a new appointment (each optional, as above): the day (a day
+    // key, 00:00 GMT) and the time slot (its start and end).
+    virtual void setInitialDate(const std::optional<ns::Date>& date) { (void)date; }
+    virtual void setDatesArray(const std::vector<ns::Date>& dates) { (void)dates; }
     virtual void setCampaignModel(const std::shared_ptr<NEBOrmModel>& campaignModel) { (void)campaignModel; }
     virtual void setCampaignActivity(const std::shared_ptr<CampaignActivity>& campaignActivity) {
         (void)campaignActivity;
