@@ -16,6 +16,7 @@
 #include "agenda/shifts/AttendanceShiftView.h"
 #include "ui/CollectionView.h"
 #include "ui/EventInjector.h"
+#include "ThemeCategories/UIColorSkin.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {

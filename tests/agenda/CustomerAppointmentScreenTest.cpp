@@ -93,6 +93,23 @@ TEST_F(CustomerAppointmentScreenTest, ANewAppointmentOpensOnTheDayAndATappedHour
     EXPECT_EQ(number("SELECT COUNT(*) FROM agd_log WHERE codeid = " + agd.at("codeid")), 1);
 }
 
+// The agenda's appointments page knows the screen only by its interface: the day and the hour's slot it hands over
+// through it reach the screen.
+TEST_F(CustomerAppointmentScreenTest, TheDayAndSlotHandedOverThroughTheInterfaceReachTheScreen) {
+    const ns::Class* cls = ns::Class::named("CustomerAppointmentViewController");
+    ASSERT_TRUE(cls);
+    auto object = cls->create();
+    auto* screen = dynamic_cast<AppointmentScreen*>(object.get());
+    auto* interface = dynamic_cast<CustomerAppointmentScreenInterface*>(object.get());
+    ASSERT_TRUE(screen && interface);
+    const ns::Date dayKey = apptest::gmt("2026-03-12 00:00:00");
+    const std::vector<ns::Date> slot{apptest::gmt("2026-03-12 14:00:00"), apptest::gmt("2026-03-12 15:00:00")};
+    interface->setInitialDate(dayKey);
+    interface->setDatesArray(slot);
+    EXPECT_EQ(screen->initialDate(), dayKey);
+    EXPECT_EQ(screen->datesArray(), slot);
+}
+
 TEST_F(CustomerAppointmentScreenTest, MonthFirstWithoutADayAndStraightToTheDayWithOne) {
     {
         SCOPED_TRACE("no day given: the month calendar first");

@@ -23,6 +23,8 @@
 #include "agenda/shifts/ScheduledTableViewCell.h"
 #include "ui/EventInjector.h"
 #include "ui/NavigationController.h"
+#include "ThemeCategories/UIColorSkin.h"
+#include "EditTableViewController/EditTableViewItem.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {

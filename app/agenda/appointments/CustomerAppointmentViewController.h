@@ -89,7 +89,7 @@ public:
     const std::string& customerCode() const { return m_customerCode; }
     void setCustomerCode(const std::string& code) override { m_customerCode = code; }
     const std::vector<ns::Date>& datesArray() const { return m_datesArray; }
-    void setDatesArray(std::vector<ns::Date> dates) { m_datesArray = std::move(dates); }
+    void setDatesArray(const std::vector<ns::Date>& dates) override { m_datesArray = dates; }
     const std::optional<std::string>& activityCode() const { return m_activityCode; }
     void setActivityCode(const std::string& code) override { m_activityCode = code; }
     const std::shared_ptr<Agd>& customerAgd() const { return m_customerAgd; }
@@ -102,7 +102,7 @@ public:
         m_campaignActivity = activity;
     }
     const std::optional<ns::Date>& initialDate() const { return m_initialDate; }
-    void setInitialDate(std::optional<ns::Date> day) { m_initialDate = day; }
+    void setInitialDate(const std::optional<ns::Date>& day) override { m_initialDate = day; }
     bool openMonthCalendarInNewAppointment() const { return m_openMonthCalendarInNewAppointment; }
     void setOpenMonthCalendarInNewAppointment(bool on) { m_openMonthCalendarInNewAppointment = on; }
 

@@ -34,6 +34,7 @@
 #include "ZOVClasses/ZOVViewController.h"
 #include "agenda/engine/CalendarTableViewItem.h"
 #include "ns/Date.h"
+#include "ns/Error.h"
 #include "shell/AgendaMainMethodsDelegate.h"
 #include "shell/AgendaOtherMethodsDelegate.h"
 #include "shell/CalendarCollectionViewDelegate.h"
