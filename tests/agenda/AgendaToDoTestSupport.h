@@ -33,6 +33,7 @@
 #include "ui/UserNotificationCenter.h"
 #include "ui/Window.h"
 #include "utilities/LocalNotificationsManager.h"
+#include "AgendaReminderTestSupport.h"
 
 namespace todotest {
 
@@ -138,17 +139,7 @@ protected:
     }
 
     // The device's pending reminders of the to-do.
-    LNM::ExistingReminders pendingFor(std::int64_t map) {
-        LNM::ExistingReminders answer;
-        bool done = false;
-        LNM::getExistingLocalNotificationsWithNotificationId(map, LNM::kKindToDo,
-                                                             [&](const LNM::ExistingReminders& existing) {
-                                                                 answer = existing;
-                                                                 done = true;
-                                                             });
-        EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return done; }, 10));
-        return answer;
-    }
+    LNM::ExistingReminders pendingFor(std::int64_t map) { return agendatest::pendingReminders(map, LNM::kKindToDo); }
 
     static std::map<std::string, std::string> row(const std::string& sql) {
         const auto rows = apptest::rawRows(sql);

@@ -32,6 +32,7 @@
 #include "ui/UserNotificationCenter.h"
 #include "ui/Window.h"
 #include "utilities/LocalNotificationsManager.h"
+#include "AgendaReminderTestSupport.h"
 
 namespace activityedittest {
 
@@ -167,15 +168,7 @@ protected:
 
     // The device's pending reminders of the activity id.
     LNM::ExistingReminders pendingFor(std::int64_t id) {
-        LNM::ExistingReminders answer;
-        bool done = false;
-        LNM::getExistingLocalNotificationsWithNotificationId(id, LNM::kKindAppointment,
-                                                             [&](const LNM::ExistingReminders& existing) {
-                                                                 answer = existing;
-                                                                 done = true;
-                                                             });
-        EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return done; }, 10));
-        return answer;
+        return agendatest::pendingReminders(id, LNM::kKindAppointment);
     }
     void schedule(const std::shared_ptr<At>& activity, const ns::Value& minutes) {
         bool done = false;
