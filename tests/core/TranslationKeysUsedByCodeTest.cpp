@@ -26,6 +26,7 @@ const std::map<std::string, const char*> kNotTranslationKeys = {
     {"labelFreestring1", "a column's key made at run time; its text comes from the table labels"},
     {"labelFontSize", "a property key of picker values"},
     {"labelFontStyle", "a property key of picker values"},
+    {"labelAgendaDisabled", "a font theme"},
     {"labelFontThemeName", "a property key of picker values"},
     {"labelTextColorName", "a property key of picker values"},
     {"titleAll", "a key of the print info dictionary (titles on every page)"},

@@ -33,6 +33,8 @@
 using Cell = CustomerActiveAppointmentsTableViewCell;
 
 namespace appointmentrow {
+// The clock on the hour row's time button.
+constexpr const char* kTimeButtonImage = "timeImageView";
 constexpr std::int64_t kImageGroupGlobalImages = 1;
 constexpr std::int64_t kHourFontStyle = 2;
 constexpr std::int64_t kHourTargetFontStyle = 4;
@@ -310,8 +312,8 @@ void Cell::applySkin() {
     if (auto button = rightButton()) {
         button->applyThemeBackgroundColor(apr::kButtonHighlightedColorIndex, ui::ControlStateHighlighted);
         button->applyThemeBackgroundColorName(kTimeButtonColor, ui::ControlStateNormal);
-        button->applyThemeForegroundImageNameUsingRenderingModeTextColor("timeImageView", apr::kImageGroupGlobalImages,
-                                                                         true);
+        button->applyThemeForegroundImageNameUsingRenderingModeTextColor(apr::kTimeButtonImage,
+                                                                         apr::kImageGroupGlobalImages, true);
     }
 }
 
