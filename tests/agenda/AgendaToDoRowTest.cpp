@@ -26,6 +26,7 @@
 #include "ui/EventInjector.h"
 #include "ui/Layer.h"
 #include "utilities/NotificationsViewController.h"
+#include "ui/Responder.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -231,7 +232,10 @@ TEST_F(AgendaToDoRowTest, TheEditorAndItsReminderScreenInBothSkinsOnPhoneAndTabl
             auto report = screens.shoot(name);
             EXPECT_TRUE(report.isClean()) << report.summary();
 
-            // The reminder row opens the reminder screen.
+            // The reminder row opens the reminder screen (the keyboard put away first, as a person ends typing:
+            // its slide takes the row under it for a while on a loaded machine).
+            if (auto responder = ui::Responder::currentFirstResponder()) responder->resignFirstResponder();
+            settle();
             tapRow(*editor, AgendaToDoEditViewController::kReminderColumn);
             auto reminders = editor->reminderViewController();
             ASSERT_TRUE(reminders);

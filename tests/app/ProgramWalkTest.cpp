@@ -137,7 +137,7 @@ constexpr MenuScreen kMenuScreens[] = {
     {"ScheduleMainViewController", "shift schedule"},
     {"TargetsUserReportsViewController", "reports"},
     // The pages of the agenda.
-    {"AgendaAppointmentViewController", "agenda pages"},
+    {"AgendaAppointmentViewController", nullptr},
     {"ScheduleDetailViewController", "shift schedule"},
     {"AgendaToDoViewController", "agenda pages"},
     {"AgendaRepeatedCampaignViewController", "campaigns"},

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Categories/NSStringTranslationAdditions.h"
 #include "Categories/NSNumberAdditions.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
@@ -533,7 +534,10 @@ void ActivityTableViewCell::fitSalesCaption() {
     if (!caption || !m_salesCaptionWidthConstraint || !caption->font()) return;
     auto measure = ui::View::create<ui::Label>();
     measure->setFont(caption->font()->fontWithSize(caption->font()->pointSize() * kReadableCaptionScale));
-    measure->setText(caption->text());
+    // The text of the caption's key in the language now selected: on a change of language the caption's own
+    // text may still be the one it had.
+    const auto key = caption->translationKey();
+    measure->setText(key ? NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(*key) : caption->text());
     m_salesCaptionWidthConstraint->setConstant(measure->intrinsicContentSize().width);
 }
 
@@ -814,6 +818,8 @@ void ActivityTableViewCell::loadAsHeader() {
         if (auto container = activityStatusContainerView())
             caption->rightAnchor().constraintLessThanOrEqualToAnchor(container->leftAnchor())->setActive(true);
         m_salesCaption = caption;
+        // At once: a header whose area a page moves into its own strip hears of no skin before it is shown.
+        fitSalesCaption();
     }
     if (auto button = actionButton()) button->setAlpha(0);
     auto more = moreButton();

@@ -80,6 +80,11 @@ void AgendaAppointmentViewController::loadHeaderView() {
     if (auto main = m_headerRow->mainView()) UIViewConstraints::addSubview(strip, main, ns::Value());
 }
 
+void AgendaAppointmentViewController::applyLanguage() {
+    AgendaDetailViewController::applyLanguage();
+    if (m_headerRow) m_headerRow->languageDidChange();
+}
+
 void AgendaAppointmentViewController::tableCollectionViewDidInitializedTableView(
     TableCollectionView& view, const std::shared_ptr<CollectionTableView>& table, ns::IndexPath indexPath) {
     AgendaDetailViewController::tableCollectionViewDidInitializedTableView(view, table, indexPath);

@@ -59,6 +59,8 @@ public:
     std::shared_ptr<ui::Nib> getCellNib() override;
     std::shared_ptr<ui::Nib> getHeaderNib() override;
     void loadHeaderView() override;
+    // The header row's area lies in the page's strip, outside any table: the page hands it the change of language.
+    void applyLanguage() override;
     // One section per hour, each with the items whose start reads that hour on the selected day's wall clock.
     void refreshSectionsArrayWithDetailArray(const Items& items) override;
     // In place only for an appointment whose start and insert date did not change with its last save.
