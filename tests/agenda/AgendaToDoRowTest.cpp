@@ -239,7 +239,17 @@ TEST_F(AgendaToDoRowTest, TheEditorAndItsReminderScreenInBothSkinsOnPhoneAndTabl
             tapRow(*editor, AgendaToDoEditViewController::kReminderColumn);
             auto reminders = editor->reminderViewController();
             ASSERT_TRUE(reminders);
-            EXPECT_TRUE(reminders->isViewLoaded() && reminders->view()->window()) << "the reminder screen is shown";
+            // Its presentation passes through the main queue and the test's clock: on a loaded machine it may
+            // take more than one settling.
+            const auto shown = [&] { return reminders->isViewLoaded() && reminders->view()->window(); };
+            EXPECT_TRUE(ns::RunLoop::main().runUntil(
+                [&] {
+                    if (!shown()) settle();
+                    return shown();
+                },
+                20))
+                << "the reminder screen is shown";
+            settle();
             report = screens.shoot(name + "-reminder");
             EXPECT_TRUE(report.isClean()) << report.summary();
         }
