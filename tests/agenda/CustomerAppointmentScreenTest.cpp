@@ -22,6 +22,7 @@
 #include "records/Customer.h"
 #include "ui/Device.h"
 #include "ui/ImageView.h"
+#include "agenda/main/UsersSelectionView.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -194,24 +195,34 @@ TEST_F(CustomerAppointmentScreenTest, APendingAppointmentOpensOnItsDayAndMovesTo
 }
 
 TEST_F(CustomerAppointmentScreenTest, TheUsersFilterChosenOnOneCalendarShowsOnTheOther) {
+    // The program's users choice when it has one, else the stand-in: read and tapped as a person would.
+    const auto shownFilter = [](const std::shared_ptr<ui::View>& view) {
+        return view ? view->valueForKey("defaultSelection").integerValue() : -1;
+    };
+    const auto choose = [](const std::shared_ptr<ui::View>& view, std::int64_t filter) {
+        if (auto standIn = std::dynamic_pointer_cast<UsersSelectionStandIn>(view))
+            standIn->choose(filter);
+        else if (auto real = std::dynamic_pointer_cast<UsersSelectionView>(view))
+            real->tapButtonAtSegment(UsersSelectionView::segmentForUsersFilter(filter));
+    };
     auto screen = openNew();
     ASSERT_TRUE(screen);
-    auto dayFilter = std::dynamic_pointer_cast<UsersSelectionStandIn>(screen->usersSelectionView());
-    if (!dayFilter) GTEST_SKIP() << "the program's own users filter is tested with it";
-    EXPECT_EQ(dayFilter->defaultSelection, UsersFilterDelegate::kFilterStore) << "the store's appointments first";
+    auto dayFilter = screen->usersSelectionView();
+    ASSERT_TRUE(dayFilter);
+    EXPECT_EQ(shownFilter(dayFilter), UsersFilterDelegate::kFilterStore) << "the store's appointments first";
     screen->monthlyCalendarShow(true, false);
     settle();
-    auto monthFilter = std::dynamic_pointer_cast<UsersSelectionStandIn>(screen->monthlyCalendarUsersSelectionView());
+    auto monthFilter = screen->monthlyCalendarUsersSelectionView();
     ASSERT_TRUE(monthFilter);
-    monthFilter->choose(UsersFilterDelegate::kFilterJustMe);
+    choose(monthFilter, UsersFilterDelegate::kFilterJustMe);
     EXPECT_EQ(screen->userAgendaMethods()->userFilter(), UsersFilterDelegate::kFilterJustMe);
     screen->monthlyCalendarShow(false, false);
     settle();
-    EXPECT_EQ(dayFilter->defaultSelection, UsersFilterDelegate::kFilterJustMe);
-    dayFilter->choose(UsersFilterDelegate::kFilterStore);
+    EXPECT_EQ(shownFilter(dayFilter), UsersFilterDelegate::kFilterJustMe);
+    choose(dayFilter, UsersFilterDelegate::kFilterStore);
     screen->monthlyCalendarShow(true, false);
     settle();
-    EXPECT_EQ(monthFilter->defaultSelection, UsersFilterDelegate::kFilterStore);
+    EXPECT_EQ(shownFilter(monthFilter), UsersFilterDelegate::kFilterStore);
 }
 
 TEST_F(CustomerAppointmentScreenTest, TheScreenItsMonthCalendarAndADraggedBoxPassTheAudit) {
