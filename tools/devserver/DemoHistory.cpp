@@ -22,10 +22,19 @@ std::string literal(const std::string& text) {
     return out + "'";
 }
 
-// The device's local time `minutes` before now, as the database writes dates.
+// The latest of today's rows, in minutes before now; the rows of a day before lie a whole day or more back.
+constexpr int kTodaysEarliest = 180;
+
+// The device's local time `minutes` before now, as the database writes dates (whole seconds, as the device writes
+// its own rows). Today's rows stay today: in the first hours after midnight they are drawn closer to now, in
+// proportion and in the same order, instead of falling into the day before.
 std::string before(int minutes) {
-    // Whole seconds, as the device writes its own rows.
-    return "strftime('%Y-%m-%d %H:%M:%S','now','localtime','-" + std::to_string(minutes) + " minutes')";
+    if (minutes >= 24 * 60 || minutes > kTodaysEarliest)
+        return "strftime('%Y-%m-%d %H:%M:%S','now','localtime','-" + std::to_string(minutes) + " minutes')";
+    const std::string elapsed =
+        "((julianday('now','localtime') - julianday('now','localtime','start of day')) * 1440.0)";
+    return "strftime('%Y-%m-%d %H:%M:%S', julianday('now','localtime') - " + std::to_string(minutes) + " * min(1.0, " +
+           elapsed + " / " + std::to_string(kTodaysEarliest + 1) + ".0) / 1440.0)";
 }
 
 std::string text(const ns::Value& value) { return value.isString() ? value.stringValue() : std::string(); }
