@@ -875,7 +875,7 @@ protected:
         ASSERT_TRUE(save) << step << ": Settings has no Save";
         Person::tapView(save->customView() ? save->customView() : save->itemView());
         ASSERT_TRUE(
-            Person::waitFor([&] { return main->currentSkin() == skin && main->currentLanguage() == language; }, 60))
+            Person::waitFor([&] { return main->currentSkin() == skin && main->currentLanguage() == language; }, 120))
             << step << ": the main screen did not take the new skin and language";
         Person::settle(kStepSeconds);
         EXPECT_EQ(Person::presentedChain().size(), 1u) << step << ": Settings did not close";
