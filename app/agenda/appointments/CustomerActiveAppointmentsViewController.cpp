@@ -19,6 +19,7 @@
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
 #include "ui/Nib.h"
+#include "records/AgendaRecordSupport.h"
 
 using Panel = CustomerActiveAppointmentsViewController;
 using Row = CustomerActiveAppointmentsTableViewCell;
@@ -45,19 +46,8 @@ std::optional<ns::Date> dateOf(const ns::Value& value) {
 // that would pass midnight ends at the day's last minute.
 ns::Date endWithinDay(ns::Date start, double seconds) {
     const ns::Date end = start.addingTimeInterval(seconds);
-    const ns::Calendar local;
-    ns::DateComponents last = local.components(start);
-    if (local.components(end).day == last.day) return end;
-    last.hour = 23;
-    last.minute = 59;
-    last.second = 0;
-    last.nanosecond = 0;
-    last.weekday.reset();
-    last.weekdayOrdinal.reset();
-    last.weekOfMonth.reset();
-    last.weekOfYear.reset();
-    last.yearForWeekOfYear.reset();
-    return local.dateFromComponents(last).value_or(end);
+    if (ns::Calendar().components(end).day == ns::Calendar().components(start).day) return end;
+    return agenda::localTimeOfDay(start, 23, 59);
 }
 }  // namespace appointmentday
 namespace apd = appointmentday;

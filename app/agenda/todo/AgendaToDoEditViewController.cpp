@@ -13,6 +13,7 @@
 #include "records/ToDoCateg.h"
 #include "records/ToDoTran.h"
 #include "utilities/NotificationsViewController.h"
+#include "records/AgendaRecordSupport.h"
 
 namespace todoedit {
 
@@ -78,29 +79,13 @@ std::shared_ptr<NotificationsViewController> AgendaToDoEditViewController::remin
 
 ns::Date AgendaToDoEditViewController::dueDateForDay(ns::Date day, ns::Date now) {
     const ns::Calendar calendar = GlobalMethods::getCalendar();
-    ns::DateComponents due;
-    if (calendar.isDateInSameDayAsDate(day, now)) {
-        due = calendar.components(now);
-        if (*due.hour <= te::kLastFullHour) {
-            due.hour = *due.hour + 1;
-            due.minute = 0;
-        } else {
-            due.minute = te::kLastMinute;
-        }
-    } else {
-        due = calendar.components(day);
-        due.hour = kOtherDayHour;
-        due.minute = 0;
-    }
     // The wall-clock reading of the day, whatever the length of the day: never seconds added to its start.
-    due.second = 0;
-    due.nanosecond = 0;
-    due.weekday.reset();
-    due.weekdayOrdinal.reset();
-    due.weekOfMonth.reset();
-    due.weekOfYear.reset();
-    due.yearForWeekOfYear.reset();
-    return calendar.dateFromComponents(due).value_or(day);
+    if (calendar.isDateInSameDayAsDate(day, now)) {
+        const int hour = *calendar.components(now).hour;
+        if (hour <= te::kLastFullHour) return agenda::localTimeOfDay(now, hour + 1, 0);
+        return agenda::localTimeOfDay(now, hour, te::kLastMinute);
+    }
+    return agenda::localTimeOfDay(day, kOtherDayHour, 0);
 }
 
 void AgendaToDoEditViewController::createToDoEventForDate(const std::optional<ns::Date>& day,
