@@ -987,7 +987,7 @@ void AgendaMainViewController::agendaObjectDidSelectDate(ns::Object*, ns::Date d
 
 // ---- Customers from rows ----------------------------------------------------------------------------------------
 
-void AgendaMainViewController::zovTableViewCellOpenCustomerDetailViewControllerForCustomerCode(ZOVTableViewCell&,
+void AgendaMainViewController::zovTableViewCellOpenCustomerDetailViewControllerForCustomerCode(ZOVTableViewCell& row,
                                                                                               const std::string& code) {
     if (code.empty()) return;
     ZOVProgressHUD::showWithStatus(kProgressKey);
@@ -995,12 +995,16 @@ void AgendaMainViewController::zovTableViewCellOpenCustomerDetailViewControllerF
     if (m_customerContainerVC)
         if (auto shown = m_customerContainerVC->customer(); shown && shown->code() == code) start = shown;
     std::weak_ptr<AgendaMainViewController> weak = screenSelf();
+    // A campaign-call row shows the downloaded customer too (on the main queue, as every change of a view).
+    std::weak_ptr<ns::Object> weakRow = row.weak_from_this();
     auto operation = ns::Operation::create(
-        [weak, start, code](ns::Operation&) {
+        [weak, start, code, weakRow](ns::Operation&) {
             std::shared_ptr<Customer> customer =
                 start ? CustomerModelMethods::getCustomerFromServerAndCheckWithCustomerFromDatabase(start)
                       : CustomerModelMethods::getCustomerFromServerAndCheckWithCustomerCode(code);
-            ns::dispatchAsync(ns::mainQueue(), [weak, customer] {
+            ns::dispatchAsync(ns::mainQueue(), [weak, customer, weakRow] {
+                if (auto shown = std::dynamic_pointer_cast<CampaignTranCustomerRow>(weakRow.lock()); shown && customer)
+                    shown->refreshWithCustomer(customer);
                 auto self = weak.lock();
                 if (!self) {
                     ZOVProgressHUD::dismiss();

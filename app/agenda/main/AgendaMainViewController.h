@@ -37,6 +37,7 @@
 #include "ZOVClasses/ZOVViewController.h"
 #include "agenda/activity/AgendaDetailTableViewCell.h"
 #include "agenda/engine/UserAgendaMethodsDelegate.h"
+#include "campaigns/CampaignTranTableViewCellDelegate.h"
 #include "ns/Date.h"
 #include "shell/AgendaOtherMethodsDelegate.h"
 #include "shell/CalendarCollectionViewDelegate.h"
@@ -68,6 +69,7 @@ class AgendaMainViewController : public ZOVViewController,
                                  public FilterViewControllerDelegate,
                                  public AgendaOtherMethodsDelegate,
                                  public AgendaDetailTableViewCellMethodsDelegate,
+                                 public CampaignTranTableViewCellDelegate,
                                  public UsersFilterDelegate,
                                  public UserPageAgendaScreen {
 public:
@@ -233,8 +235,14 @@ public:
                                                       const FilterDictionary& changed) override;
     void agendaObjectDidSelectItem(ns::Object* sender, const std::shared_ptr<CalendarTableViewItem>& item) override;
     void agendaObjectDidSelectDate(ns::Object* sender, ns::Date date) override;
+    // From the agenda's rows and the campaign-call rows: downloads the customer, hands it to a campaign-call row
+    // (CampaignTranCustomerRow), and opens the customer screen.
     void zovTableViewCellOpenCustomerDetailViewControllerForCustomerCode(ZOVTableViewCell& row,
                                                                          const std::string& code) override;
+    // Of the campaign-call rows' operations, the screen answers only the opening of a customer.
+    bool answersCampaignTranTableViewCell(CampaignTranOperation operation) const override {
+        return operation == CampaignTranOperation::OpenCustomer;
+    }
     // The engine's users filter; a choice from a users view the screen was handed sets it.
     std::int64_t usersFilterViewApplyDefaultUsersFilter(UsersSelectionView* view) override;
     void usersFilterViewDidSelectedUsersFilter(UsersSelectionView* view, std::int64_t filter) override;
