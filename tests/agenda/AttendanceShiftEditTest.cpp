@@ -21,6 +21,7 @@
 #include "ui/EventInjector.h"
 #include "ui/Storyboard.h"
 #include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {

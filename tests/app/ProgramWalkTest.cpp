@@ -139,9 +139,9 @@ constexpr MenuScreen kMenuScreens[] = {
     // The pages of the agenda.
     {"AgendaAppointmentViewController", nullptr},
     {"ScheduleDetailViewController", "shift schedule"},
-    {"AgendaToDoViewController", "agenda pages"},
+    {"AgendaToDoViewController", nullptr},
     {"AgendaRepeatedCampaignViewController", "campaigns"},
-    {"AgendaSummaryViewController", "agenda pages"},
+    {"AgendaSummaryViewController", nullptr},
     // The pages of the customer page, the new customer and the user page.
     {"CustomerProfileDetailsViewController", nullptr},
     {"CustomerProfileTransactionsViewController", nullptr},
