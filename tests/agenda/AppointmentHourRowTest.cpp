@@ -13,6 +13,7 @@
 #include "ns/TimeZone.h"
 #include "records/Agd.h"
 #include "records/Customer.h"
+#include "ui/ImageView.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {

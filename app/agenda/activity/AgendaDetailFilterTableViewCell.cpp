@@ -68,7 +68,11 @@ struct AgendaDetailFilterTableViewCellNib {
         auto height = image->heightAnchor().constraintEqualToConstant(AgendaDetailFilterTableViewCell::kIconSide);
         auto tickTrailing = tick->trailingAnchor().constraintEqualToAnchor(
             image->trailingAnchor(), AgendaDetailFilterTableViewCell::kIconTickTrailing);
+        // The caption takes the room up to the bubble, whatever its text was when the row was first laid out.
+        auto descrWide = descr->trailingAnchor().constraintEqualToAnchor(count->leadingAnchor(), -8);
+        descrWide->setPriority(ui::kLayoutPriorityDefaultHigh);
         std::vector<std::shared_ptr<ui::LayoutConstraint>> c{
+            descrWide,
             main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
             main->topAnchor().constraintEqualToAnchor(content->topAnchor()),
             content->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
