@@ -28,6 +28,8 @@ constexpr double kTitleHeight = 40;
 constexpr double kTitleInset = 12;
 constexpr double kLineHeight = 1;
 constexpr double kShadowWidth = 6;
+// Between a table and the next title when the columns are stacked (phones).
+constexpr double kStackGap = 8;
 constexpr std::uint64_t kSeparatorStyle = 11;
 constexpr std::int64_t kMainViewShadowLayerTheme = 20;
 constexpr const char* kBoxLineColor = "userAgendaSummaryBoxLine";
@@ -217,7 +219,7 @@ void AgendaSummaryViewController::viewDidLoad() {
             if (phone) {
                 c.push_back(table->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()));
                 c.push_back(table->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()));
-                c.push_back(previous ? title->topAnchor().constraintEqualToAnchor(previous->bottomAnchor())
+                c.push_back(previous ? title->topAnchor().constraintEqualToAnchor(previous->bottomAnchor(), asum::kStackGap)
                                      : title->topAnchor().constraintEqualToAnchor(main->topAnchor()));
                 if (previous) c.push_back(table->heightAnchor().constraintEqualToAnchor(previous->heightAnchor()));
                 if (n + 1 == used.size()) c.push_back(table->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()));
