@@ -56,6 +56,7 @@ const std::map<std::string, const char*> kNotSkinNames = {
     {"transactionMoreNotificationIcon", "a colour name"},
     {"transactionMoreNotificationEditedIcon", "a colour name"},
     {"pricelistCheckBoxCheckedIcon", "a colour name"},
+    {"userAgendaSummaryShadow", "a colour name"},
 };
 
 struct ListedImage {
