@@ -141,13 +141,14 @@ namespace {
 // ---- Outlets ----
 
 const std::vector<std::shared_ptr<CollectionTableView>>& AgendaSummaryViewController::tableViewsArray() {
-    if (m_tableViewsArray.empty())
+    // Made once the view's tables exist (a skin applied before the view loads finds none yet).
+    if (m_tableViewsArray.empty() && m_tables[0].lock())
         for (const auto& table : m_tables) m_tableViewsArray.push_back(table.lock());
     return m_tableViewsArray;
 }
 
 const std::vector<std::shared_ptr<ZOVLabel>>& AgendaSummaryViewController::titleLabelsArray() {
-    if (m_titleLabelsArray.empty())
+    if (m_titleLabelsArray.empty() && m_titles[0].lock())
         for (const auto& title : m_titles) m_titleLabelsArray.push_back(title.lock());
     return m_titleLabelsArray;
 }
@@ -164,6 +165,7 @@ void AgendaSummaryViewController::viewDidLoad() {
     const auto& tables = tableViewsArray();
     const auto& titles = titleLabelsArray();
     m_activeTables.clear();
+    if (tables.size() != kTables || titles.size() != kTables) return;
     std::size_t index = 0;
     for (const auto& entry : UserAgendaMethods::agendaActiveMenuItemsArray()) {
         if (index >= kTables) break;
@@ -344,7 +346,7 @@ void AgendaSummaryViewController::refreshTitles() {
     for (const Item& item : getTabledSummaryItems()) {
         const auto shown = m_activeTables.find(*item->mainFilter());
         const auto at = std::find(tables.begin(), tables.end(), shown->second);
-        if (at == tables.end()) continue;
+        if (at == tables.end() || static_cast<std::size_t>(at - tables.begin()) >= titles.size()) continue;
         const auto& title = titles[static_cast<std::size_t>(at - tables.begin())];
         if (title) title->applyTranslationKey(item->title());
     }
