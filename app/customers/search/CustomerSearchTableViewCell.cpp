@@ -48,6 +48,8 @@ constexpr double kInfoToClubGap = 8;
 constexpr double kClubBlockWidth = 210;
 constexpr ui::LayoutPriority kClubBlockWidthPriority = ui::kLayoutPriorityDefaultLow - 10;
 constexpr double kOriginMarkWidth = 5;
+// The widest an open row's points caption runs on one line before it wraps between words.
+constexpr double kOpenCaptionWidth = 96;
 constexpr double kPhoneIndicatorHeight = 15;
 constexpr double kTabletFirstInfoWidth = 190;
 using customerhelpers::kMissingSignatureState;
@@ -428,11 +430,11 @@ void CustomerSearchTableViewCell::showLoyalPoints() {
     if (auto font = UIFontSkin::fontWithStyle(4, 4)) numberFont.set(ui::kFontAttributeName, ns::Value(font));
     text.addAttributes(numberFont, {0, text.length()});
     text.append(ns::AttributedString((opened ? "\n" : "  ") + caption));
-    // An open row's two lines are never cut; its caption wraps between words only when it is wider than the block's
-    // usual width.
+    // An open row's lines are never cut; its caption wraps between words where it is wider than the usual one
+    // ("Loyalty points"), so that the block leaves the e-mail beside it its room.
     loyal->setNumberOfLines(opened ? 0 : 1);
     loyal->setLineBreakMode(opened ? ui::LineBreakMode::ByWordWrapping : ui::LineBreakMode::ByTruncatingTail);
-    loyal->setPreferredMaxLayoutWidth(opened ? kClubBlockWidth : 0);
+    loyal->setPreferredMaxLayoutWidth(opened ? kOpenCaptionWidth : 0);
     loyal->setAttributedText(text);
 }
 
