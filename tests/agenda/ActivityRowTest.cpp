@@ -20,6 +20,7 @@
 #include "agenda/activity/ActivityTableViewCell.h"
 #include "agenda/activity/CustomerActivityObject.h"
 #include "agenda/engine/CalendarTableViewItem.h"
+#include "ns/Log.h"
 #include "ns/NotificationCenter.h"
 #include "records/Customer.h"
 #include "ui/LayoutAnchor.h"
@@ -513,6 +514,44 @@ TEST_F(ActivityRowTest, PhoneAgendaRowsShowTheSaleMarkUnderTheClub) {
     EXPECT_TRUE(!background || background->alpha() == 0);
     auto report = screens.shoot("ZV-phone-agenda-sale");
     EXPECT_TRUE(report.isClean()) << report.summary();
+    screens.writeFindings();
+}
+
+// A phone's agenda rows and their header lay out without a constraint the layout has to break (logged as
+// "Unable to simultaneously satisfy constraints"), from the row's first layout on: the time and the kind's image
+// end before the customer's column, in both skins.
+TEST_F(ActivityRowTest, PhoneAgendaRowsLayOutWithoutAConflict) {
+    const std::vector<std::shared_ptr<Agd>> agds{storedAgd(121, "C1"), completedAgd(122, "C2"), cancelledAgd(123)};
+    for (const char* skin : testsupport::kScreenSkins) {
+        SCOPED_TRACE(skin);
+        std::vector<std::string> conflicts;
+        ns::Log::setSink([&](std::string_view line) {
+            if (line.find("Unable to simultaneously satisfy constraints") != std::string_view::npos)
+                conflicts.emplace_back(line);
+        });
+        auto page = showRows(skin, testsupport::kScreenForms[0], Layout::Agenda, agds, {});
+        // A row taken from its nib and laid out for the agenda before it is filled, as a list's new row is.
+        auto fresh = ZOVTableViewCell::newFromXibName<Row>(std::string(Row::kNibName));
+        fresh->setFrame(ui::Rect(0, 0, testsupport::kScreenForms[0].size.width, Row::kDefaultMainViewHeight));
+        fresh->setIsForAgenda(true);
+        fresh->layoutIfNeeded();
+        settle();
+        ns::Log::setSink({});
+        EXPECT_TRUE(conflicts.empty()) << conflicts.size() << " conflicts, the first: " << conflicts.front();
+        auto frameOf = [](const std::shared_ptr<ui::View>& view) {
+            return view->convertRectToView(view->bounds(), nullptr);
+        };
+        for (std::int64_t i = 0; i < static_cast<std::int64_t>(agds.size()); ++i) {
+            auto row = page->rowAt(i);
+            ASSERT_TRUE(row) << i;
+            const ui::Rect customer = frameOf(row->customerView());
+            EXPECT_LE(frameOf(row->imagesView()).maxX(), customer.minX() + 0.5) << i;
+            EXPECT_LE(frameOf(row->typeImageView()).maxX(), customer.minX() + 0.5) << i;
+            EXPECT_LE(frameOf(row->dateLabel()).maxX(), customer.minX() + 0.5) << i;
+        }
+        auto report = screens.shoot(std::string(skin) + "-phone-agenda-first-layout");
+        EXPECT_TRUE(report.isClean()) << report.summary();
+    }
     screens.writeFindings();
 }
 

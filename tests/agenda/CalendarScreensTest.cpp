@@ -45,7 +45,7 @@ public:
         return found == m_items.end() ? CalendarItems{} : found->second;
     }
 
-private:
+protected:
     void add(const char* text, const std::string& title, bool done) {
         auto item = CalendarTableViewItem::create();
         item->setTitle(title);
@@ -59,6 +59,17 @@ private:
         m_items[day(text)].push_back(item);
     }
     std::map<ns::Date, CalendarItems> m_items;
+};
+
+// The store's view of a few days: the demo users' appointments, their titles the start time and the user's name.
+class StoreViewHost : public AppointmentsHost {
+public:
+    StoreViewHost() {
+        add("2025-03-11", "09:30 Ελένη Δημητρίου", false);
+        add("2025-03-13", "16:15 Νίκος Αλεξίου", false);
+        add("2025-03-13", "17:45 Anna Carter", true);
+        add("2025-03-14", "12:00 Mark Ellis", false);
+    }
 };
 
 class CalendarScreensTest : public testsupport::ScreenTest {
@@ -124,6 +135,21 @@ TEST_F(CalendarScreensTest, EveryPageOfTheCalendarPassesTheAudit) {
                 for (const char* d : c.taps) tapDay(d);
                 expectClean(name);
             }
+        }
+    }
+    writeFindings();
+}
+
+// A tablet's month shows the store's appointments as their time and user, whole (shrunk within the row as far
+// as it still reads), in both skins; a phone's narrow days show them by their markers.
+TEST_F(CalendarScreensTest, AMonthDayShowsTheTimeAndUserOfTheStoresAppointmentsWhole) {
+    host = std::make_shared<StoreViewHost>();
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            const std::string name = std::string(skin) + "-" + form.name + "-month-store";
+            SCOPED_TRACE(name);
+            show(skin, form, CalendarCollectionView::kCalendarTypeMonth, false);
+            expectClean(name);
         }
     }
     writeFindings();

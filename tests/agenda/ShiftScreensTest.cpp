@@ -146,20 +146,9 @@ TEST_F(ShiftScreensTest, TheEditorAndItsDayPickerPassTheAudit) {
             ASSERT_TRUE(editor->navigationController());
             editor->navigationController()->pushViewController(picker, false);
             settle();
-            if (!phone) {
-                expectClean(name + "-days");
-                continue;
-            }
             // The phone's month calendar dims the days of the months before and after, as it does everywhere it
-            // shows a month with its phone cells: those numbers are the only findings allowed here.
-            const auto report = screens.shoot(name + "-days");
-            for (const auto& finding : report.findings) {
-                const bool dimmedDay = finding.kind == testsupport::ScreenFinding::Kind::LowContrast &&
-                                       finding.text.size() == 2 &&
-                                       std::isdigit(static_cast<unsigned char>(finding.text[0])) &&
-                                       (finding.text[0] == '0' || finding.text[0] >= '2');
-                EXPECT_TRUE(dimmedDay) << finding.description();
-            }
+            // shows a month with its phone cells: dimmer than the month's own days, still readable in both skins.
+            expectClean(name + "-days");
         }
     }
     screens.writeFindings();

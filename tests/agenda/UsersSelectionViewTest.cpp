@@ -4,6 +4,7 @@
 // club, enabled once, and the hosting screen made the button's delegate whatever was set before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@
 #include "ns/NotificationCenter.h"
 #include "records/AppNeighbours.h"
 #include "shell/UserPageAgendaInterface.h"
+#include "ui/GraphicsContext.h"
+#include "ui/Image.h"
+#include "ui/ImageRenderer.h"
+#include "ui/ImageView.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -114,6 +119,45 @@ TEST_F(UsersSelectionViewTest, ItsCaptionsFitInBothLanguagesAndSkins) {
         }
     }
     testsupport::selectLanguage("en");
+    screens.writeFindings();
+}
+
+// Each segment's icon stands out from what it is drawn on, selected or not, in both skins (non-text contrast of
+// at least 3:1 between the icon's strongest pixel and the button's background beside it).
+TEST_F(UsersSelectionViewTest, ItsIconsStandOutInBothSkins) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        SCOPED_TRACE(skin);
+        screens.openWindow(skin, testsupport::kScreenForms[1]);
+        auto host = ZOVViewController::create<ZOVViewController>();
+        screens.showInWindow(host);
+        auto view = ui::View::create<UsersSelectionView>(
+            ui::Rect(100, 100, UsersSelectionView::kWidth, UsersSelectionView::kHeight));
+        host->view()->addSubview(view);
+        view->setDefaultSelection(static_cast<std::uint64_t>(UsersFilterDelegate::kFilterJustMe));
+        flush();
+        screens.shoot(std::string(skin) + "-icons");
+        screens.window->layoutIfNeeded();
+        auto picture = ui::ImageRenderer(screens.window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
+            screens.window->layer()->renderInContext(c);
+        });
+        ASSERT_TRUE(picture);
+        for (std::uint64_t segment : {0u, 1u}) {
+            auto button = view->getButtonForIndex(segment);
+            ASSERT_TRUE(button && button->imageView() && button->imageView()->image()) << segment;
+            const ui::Rect icon = button->imageView()->convertRectToView(button->imageView()->bounds(), nullptr);
+            const ui::Rect box = button->convertRectToView(button->bounds(), nullptr);
+            auto backdrop = picture->colorAtPixel(static_cast<int>(box.minX() * 2) + 2, static_cast<int>(icon.midY() * 2));
+            ASSERT_TRUE(backdrop);
+            double strongest = 1;
+            for (int y = static_cast<int>(icon.minY() * 2); y < static_cast<int>(icon.maxY() * 2); ++y)
+                for (int x = static_cast<int>(icon.minX() * 2); x < static_cast<int>(icon.maxX() * 2); ++x)
+                    if (auto c = picture->colorAtPixel(x, y))
+                        strongest = std::max(strongest, testsupport::ScreenAudit::contrastRatio(
+                                                            c->red(), c->green(), c->blue(), backdrop->red(),
+                                                            backdrop->green(), backdrop->blue()));
+            EXPECT_GE(strongest, 3.0) << "segment " << segment << (button->isSelected() ? " (selected)" : "");
+        }
+    }
     screens.writeFindings();
 }
 

@@ -47,13 +47,6 @@ struct Roads {
     // Accepts an audit finding that the picture shows on purpose (left out of the report).
     using MeantFinding = std::function<bool(const testsupport::ScreenFinding&)>;
 
-    // The customer search's row gives way to its action columns by shortening its e-mail, as it is laid out to
-    // (with the agenda's appointment screen in the program the row offers the two appointment actions as well).
-    static bool searchRowGivingWay(const testsupport::ScreenFinding& f) {
-        return f.kind == testsupport::ScreenFinding::Kind::Truncated &&
-               f.view.find("CustomerSearchTableViewCell") != std::string::npos;
-    }
-
     // Draws the window into <folder>/<prefix><name>.png and audits it; findings `meant` accepts do not count.
     static void shoot(const std::string& folder, const std::string& prefix, const std::string& name,
                       const MeantFinding& meant = nullptr) {
@@ -70,7 +63,6 @@ struct Roads {
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
         auto report = testsupport::ScreenAudit::auditRendered(window, picture);
         if (meant) std::erase_if(report.findings, meant);
-        std::erase_if(report.findings, searchRowGivingWay);
         EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
     }
 

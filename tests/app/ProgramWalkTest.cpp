@@ -301,7 +301,6 @@ protected:
                 .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
         }
         auto report = testsupport::ScreenAudit::auditRendered(window, picture);
-        std::erase_if(report.findings, programtest::Roads::searchRowGivingWay);
         findings += "== " + file + "\n" + report.summary() + "\n";
         EXPECT_TRUE(report.isClean()) << file << "\n" << report.summary();
         return picture;

@@ -76,5 +76,49 @@ TEST_F(CustomerSearchScreenAuditTest, RowsPanelsAndAnOpenRowPassTheAudit) {
     screens.writeFindings();
 }
 
+// A tablet row swiped open keeps only what its action columns leave of it: the demo customers' e-mails, the short
+// and the longest, in the clear and masked behind a lock, still show whole there (shrunk as the line allows), in
+// both skins and both languages (the points' caption is longer in Greek).
+TEST_F(CustomerSearchScreenAuditTest, AnOpenTabletRowShowsADemoCustomersEMailWhole) {
+    struct Case {
+        const char* email;
+        bool consented;  // no: masked, with the e-mail's lock
+    };
+    const Case cases[] = {
+        {"customer00001@example.com", true},
+        {"thomas.brooks00012@example.com", true},
+        {"thomas.brooks00012@example.com", false},
+    };
+    for (const char* language : {"en", "el"}) {
+        testsupport::selectLanguage(language);
+        for (const char* skin : testsupport::kScreenSkins) {
+            const testsupport::ScreenForm& tablet = testsupport::kScreenForms[1];
+            ASSERT_EQ(tablet.idiom, ui::UserInterfaceIdiom::Pad);
+            int index = 0;
+            for (const Case& c : cases) {
+                const std::string name =
+                    std::string(skin) + "-" + language + "-open-row-email-" + std::to_string(++index);
+                SCOPED_TRACE(name);
+                showSearch(skin, tablet);
+                auto customer = serverCustomer("S9", "Thomas", "Brooks");
+                customer->setMobile("6900000012");
+                customer->setEmail(ns::Value(c.email));
+                if (c.consented) customer->setCommunication_ways("NOCHECK");
+                showList({customer});
+                swipeOpen(0);
+                auto open = rowCell(0);
+                ASSERT_TRUE(open && open->isSwipableViewOpened());
+                ASSERT_EQ(open->buttonsArray().size(), 5u) << "the appointment, action, return, sale and profile";
+                const std::string shown = open->secondInfoDataLabel()->text();
+                EXPECT_EQ(shown.find("***") == std::string::npos, c.consented) << shown;
+                const auto report = screens.shoot(name);
+                EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+            }
+        }
+    }
+    testsupport::selectLanguage("en");
+    screens.writeFindings();
+}
+
 }  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -310,7 +310,9 @@ struct ActivityTableViewCellNib {
         auto imagesCentre = phone
                                 ? images->centerYAnchor().constraintEqualToAnchor(main->topAnchor(), kPhoneImagesCentre)
                                 : images->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor(), 0);
-        // The kind's image takes no room while hidden (the row is no appointment).
+        // The kind's image takes no room while hidden (the row is no appointment); the contact way's neither, and
+        // it starts hidden: a row shows it once filled with a contact-way activity, so that a phone's agenda row,
+        // whose customer's column begins close to the images, never holds both images' room.
         auto typeWidth = type->widthAnchor().constraintEqualToConstant(side);
         auto wayGap = way->leadingAnchor().constraintEqualToAnchor(type->trailingAnchor(), 4);
         auto wayWidth = way->widthAnchor().constraintEqualToConstant(side);
@@ -321,8 +323,9 @@ struct ActivityTableViewCellNib {
              type->centerYAnchor().constraintEqualToAnchor(images->centerYAnchor()), typeWidth,
              type->heightAnchor().constraintEqualToConstant(side), wayGap,
              way->centerYAnchor().constraintEqualToAnchor(images->centerYAnchor()),
-             way->heightAnchor().constraintEqualToConstant(side), wayWidth, wayNone,
+             way->heightAnchor().constraintEqualToConstant(side), wayNone,
              images->trailingAnchor().constraintEqualToAnchor(way->trailingAnchor())});
+        way->setAlpha(0);
         auto actionBesideImages =
             customerAction->leadingAnchor().constraintGreaterThanOrEqualToAnchor(images->trailingAnchor(), 8);
         add({actionBesideImages});

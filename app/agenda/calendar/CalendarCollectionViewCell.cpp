@@ -76,6 +76,7 @@ struct CalendarTableViewCellNib {
             content->addSubview(v);
         }
         auto width = marker->widthAnchor().constraintEqualToConstant(0);
+        auto statusWidth = status->widthAnchor().constraintEqualToConstant(0);
         ui::LayoutConstraint::activateConstraints({
             marker->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), 2),
             marker->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
@@ -86,7 +87,7 @@ struct CalendarTableViewCellNib {
             title->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor()),
             status->leadingAnchor().constraintEqualToAnchor(title->trailingAnchor(), 2),
             content->trailingAnchor().constraintEqualToAnchor(status->trailingAnchor(), 2),
-            status->widthAnchor().constraintEqualToConstant(12),
+            statusWidth,
             status->topAnchor().constraintEqualToAnchor(content->topAnchor(), 2),
             content->bottomAnchor().constraintEqualToAnchor(status->bottomAnchor(), 2),
         });
@@ -94,6 +95,7 @@ struct CalendarTableViewCellNib {
         cell->m_titleLabel = title;
         cell->m_statusImageView = status;
         cell->m_titleImageViewWidthConstraint = width;
+        cell->m_statusImageViewWidthConstraint = statusWidth;
         return {cell};
     }
 };
@@ -108,6 +110,10 @@ const ns::Class& CalendarTableViewCell::objectClass() const { return staticClass
 
 double CalendarTableViewCell::markerWidth() const {
     return m_titleImageViewWidthConstraint ? m_titleImageViewWidthConstraint->constant() : 0;
+}
+
+double CalendarTableViewCell::statusWidth() const {
+    return m_statusImageViewWidthConstraint ? m_statusImageViewWidthConstraint->constant() : 0;
 }
 
 void CalendarTableViewCell::applySkin() {
@@ -129,9 +135,10 @@ void CalendarTableViewCell::applySkin() {
 
 void CalendarTableViewCell::layoutSubviews() {
     ZOVTableViewCell::layoutSubviews();
-    // A day too narrow for any text (a week on a phone) shows its items by their markers alone, not as ellipses.
-    // The title's width is the row's less the marker, the status mark and their gaps.
-    const double titleWidth = bounds().width() - markerWidth() - kTitleInsets;
+    // A day too narrow for any text (a week or a month on a phone) shows its items by their markers alone, not as
+    // ellipses. Whether a day is that narrow does not depend on the row's mark: the room left beside the marker,
+    // the gaps and a mark's place.
+    const double titleWidth = bounds().width() - markerWidth() - kStatusWidth - kTitleInsets;
     if (auto title = titleLabel()) title->setHidden(titleWidth < kMinimumTitleWidth);
 }
 
@@ -183,6 +190,9 @@ void CalendarTableViewCell::setCalendarItem(const std::shared_ptr<CalendarTableV
         const char* name = value == 1 ? "agendaCategoryTick" : (value == 3 ? "agendaCategoryCancel" : nullptr);
         status->setImage(name ? UIImageSkin::imageNamed(name, kCalendarStatusImageGroup) : nullptr);
         status->setAlpha(name ? 1 : 0);
+        // A row without a mark gives its title the mark's room: a day of a tablet's month then shows the time and
+        // the user of the store's appointments whole.
+        if (m_statusImageViewWidthConstraint) m_statusImageViewWidthConstraint->setConstant(name ? kStatusWidth : 0);
     }
 }
 

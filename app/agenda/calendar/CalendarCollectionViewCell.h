@@ -44,8 +44,10 @@ public:
     // The narrowest title that shows, and the smallest size a title shrinks to.
     static constexpr double kMinimumTitleWidth = 24;
     static constexpr double kMinimumTitlePointSize = 9;
-    // The gaps around the title and the status mark's width (2 + 3 + 2 + 12 + 2).
-    static constexpr double kTitleInsets = 21;
+    // The gaps around the title (2 + 3 + 2 + 2) and the status mark's width, which it takes only while it shows
+    // a mark.
+    static constexpr double kTitleInsets = 9;
+    static constexpr double kStatusWidth = 12;
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
 
@@ -56,6 +58,8 @@ public:
     std::shared_ptr<ZOVLabel> titleLabel() const { return m_titleLabel.lock(); }
     std::shared_ptr<ZOVImageView> statusImageView() const { return m_statusImageView.lock(); }
     double markerWidth() const;
+    // The room the status mark takes: its width while it shows a mark, else none.
+    double statusWidth() const;
 
 protected:
     void layoutSubviews() override;
@@ -67,6 +71,7 @@ private:
     std::weak_ptr<ZOVLabel> m_titleLabel;
     std::weak_ptr<ZOVImageView> m_statusImageView;
     std::shared_ptr<ui::LayoutConstraint> m_titleImageViewWidthConstraint;
+    std::shared_ptr<ui::LayoutConstraint> m_statusImageViewWidthConstraint;
 };
 
 class CalendarCollectionViewCell : public ZOVCollectionViewCell,

@@ -1,6 +1,9 @@
 #include "agenda/main/UsersSelectionView.h"
 
+#include <utility>
+
 #include "ThemeCategories/UIFontSkin.h"
+#include "ZOVClasses/ZOVButton.h"
 #include "records/AppImageGroups.h"
 
 const ns::Class& UsersSelectionView::staticClass() {
@@ -36,6 +39,13 @@ void UsersSelectionView::postInit() {
     setSegments(2);
     applyTranslationKey(std::string(kJustMeKey), std::nullopt, std::string(kJustMeImage), AppImageGroups::kUser, 0);
     applyTranslationKey(std::string(kStoreKey), std::nullopt, std::string(kStoreImage), AppImageGroups::kUser, 1);
+    // The icons are drawn in the colours of their captions (the skin's unselected and selected text colours), so
+    // that they read on the skin's background as the captions do: their own colours are dark, lost on a dark skin.
+    const std::pair<const char*, std::uint64_t> icons[] = {{kJustMeImage, 0}, {kStoreImage, 1}};
+    for (const auto& [image, segment] : icons)
+        if (auto button = getButtonForIndex(segment))
+            button->applyThemeImageName(std::string(image), AppImageGroups::kUser, std::nullopt,
+                                        ui::ControlStateNormal, true, true);
     SegmentedButtonsView::setDelegate(std::static_pointer_cast<UsersSelectionView>(shared_from_this()));
     applySkin();
 }

@@ -1,5 +1,7 @@
 #include "customers/search/CustomerSearchTableViewCell.h"
 
+#include <cmath>
+
 #include "Categories/NSStringAdditions.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
@@ -40,9 +42,14 @@ constexpr double kIconSide = 16;
 constexpr double kLockSide = 14;
 constexpr double kInfoIconGap = 4;
 constexpr double kLineGap = 4;
+// Between the mobile and the e-mail's icon, and between a line and the club block.
+constexpr double kInfoItemsGap = 10;
+constexpr double kInfoToClubGap = 8;
 constexpr double kClubBlockWidth = 210;
 constexpr ui::LayoutPriority kClubBlockWidthPriority = ui::kLayoutPriorityDefaultLow - 10;
 constexpr double kOriginMarkWidth = 5;
+// The widest an open row's points caption runs on one line before it wraps between words.
+constexpr double kOpenCaptionWidth = 96;
 constexpr double kPhoneIndicatorHeight = 15;
 constexpr double kTabletFirstInfoWidth = 190;
 using customerhelpers::kMissingSignatureState;
@@ -132,12 +139,21 @@ struct CustomerSearchTableViewCellNib {
 
         auto photoHeight = photo->heightAnchor().constraintEqualToConstant(0);
         auto validateWidth = validate->widthAnchor().constraintEqualToConstant(0);
-        auto secondLeading = secondImage->leadingAnchor().constraintEqualToAnchor(first->trailingAnchor(), 16);
+        auto secondLeading =
+            secondImage->leadingAnchor().constraintEqualToAnchor(first->trailingAnchor(), kInfoItemsGap);
         auto secondCenterY = second->centerYAnchor().constraintEqualToAnchor(first->centerYAnchor());
         auto nameToBirthday = birthday->centerYAnchor().constraintEqualToAnchor(name->centerYAnchor());
         auto nameHeight = name->heightAnchor().constraintEqualToAnchor(first->heightAnchor());
+        // A lock's room on its line: given up by every line while the row shows no lock.
+        auto firstLockWidth = firstLock->widthAnchor().constraintEqualToConstant(kLockSide);
+        auto secondLockWidth = secondLock->widthAnchor().constraintEqualToConstant(kLockSide);
+        auto thirdLockWidth = thirdLock->widthAnchor().constraintEqualToConstant(kLockSide);
+        auto firstLockGap = first->leadingAnchor().constraintEqualToAnchor(firstLock->trailingAnchor(), kInfoIconGap);
+        auto secondLockGap =
+            second->leadingAnchor().constraintEqualToAnchor(secondLock->trailingAnchor(), kInfoIconGap);
+        auto thirdLockGap = third->leadingAnchor().constraintEqualToAnchor(thirdLock->trailingAnchor(), kInfoIconGap);
         auto firstWidth = first->widthAnchor().constraintLessThanOrEqualToConstant(kTabletFirstInfoWidth);
-        auto secondWidth = club->leadingAnchor().constraintGreaterThanOrEqualToAnchor(second->trailingAnchor(), 12);
+        auto secondWidth = club->leadingAnchor().constraintGreaterThanOrEqualToAnchor(second->trailingAnchor(), kInfoToClubGap);
 
         std::vector<Constraint> constraints{
             origin->leadingAnchor().constraintEqualToAnchor(guide->leadingAnchor()),
@@ -171,9 +187,9 @@ struct CustomerSearchTableViewCellNib {
             firstImage->heightAnchor().constraintEqualToConstant(kIconSide),
             firstLock->leadingAnchor().constraintEqualToAnchor(firstImage->trailingAnchor(), kInfoIconGap),
             firstLock->centerYAnchor().constraintEqualToAnchor(first->centerYAnchor()),
-            firstLock->widthAnchor().constraintEqualToConstant(kLockSide),
+            firstLockWidth,
             firstLock->heightAnchor().constraintEqualToConstant(kLockSide),
-            first->leadingAnchor().constraintEqualToAnchor(firstLock->trailingAnchor(), kInfoIconGap),
+            firstLockGap,
             first->topAnchor().constraintEqualToAnchor(name->bottomAnchor(), kLineGap + 2),
             firstWidth,
             secondLeading,
@@ -182,9 +198,9 @@ struct CustomerSearchTableViewCellNib {
             secondImage->heightAnchor().constraintEqualToConstant(kIconSide),
             secondLock->leadingAnchor().constraintEqualToAnchor(secondImage->trailingAnchor(), kInfoIconGap),
             secondLock->centerYAnchor().constraintEqualToAnchor(second->centerYAnchor()),
-            secondLock->widthAnchor().constraintEqualToConstant(kLockSide),
+            secondLockWidth,
             secondLock->heightAnchor().constraintEqualToConstant(kLockSide),
-            second->leadingAnchor().constraintEqualToAnchor(secondLock->trailingAnchor(), kInfoIconGap),
+            secondLockGap,
             secondCenterY,
             secondWidth,
             // Third line: the address.
@@ -194,11 +210,11 @@ struct CustomerSearchTableViewCellNib {
             thirdImage->heightAnchor().constraintEqualToConstant(kIconSide),
             thirdLock->leadingAnchor().constraintEqualToAnchor(thirdImage->trailingAnchor(), kInfoIconGap),
             thirdLock->centerYAnchor().constraintEqualToAnchor(third->centerYAnchor()),
-            thirdLock->widthAnchor().constraintEqualToConstant(kLockSide),
+            thirdLockWidth,
             thirdLock->heightAnchor().constraintEqualToConstant(kLockSide),
-            third->leadingAnchor().constraintEqualToAnchor(thirdLock->trailingAnchor(), kInfoIconGap),
+            thirdLockGap,
             third->topAnchor().constraintEqualToAnchor(first->bottomAnchor(), kLineGap),
-            club->leadingAnchor().constraintGreaterThanOrEqualToAnchor(third->trailingAnchor(), 12),
+            club->leadingAnchor().constraintGreaterThanOrEqualToAnchor(third->trailingAnchor(), kInfoToClubGap),
             center->centerXAnchor().constraintEqualToAnchor(front->centerXAnchor()),
             center->centerYAnchor().constraintEqualToAnchor(front->centerYAnchor()),
             // Club block before the indicator.
@@ -224,14 +240,17 @@ struct CustomerSearchTableViewCellNib {
             loyal->bottomAnchor().constraintEqualToAnchor(club->bottomAnchor()),
         };
         ui::LayoutConstraint::activateConstraints(constraints);
-        // Keep the texts within the front view, giving way where the row is narrow (the e-mail before the
-        // mobile beside it), never narrower than nothing.
+        // Keep the texts within the front view, giving way where the row is narrow (the short mobile shrinks
+        // before the e-mail beside it, which is the longer value), never narrower than nothing.
         for (const auto& text : {name, first, second, third}) {
             text->setContentCompressionResistancePriority(
-                text == first ? ui::kLayoutPriorityDefaultLow + 1 : ui::kLayoutPriorityDefaultLow,
+                text == second ? ui::kLayoutPriorityDefaultLow + 1 : ui::kLayoutPriorityDefaultLow,
                 ui::LayoutConstraintAxis::Horizontal);
             text->widthAnchor().constraintGreaterThanOrEqualToConstant(0)->setActive(true);
         }
+        auto firstMinimum = withPriority(first->widthAnchor().constraintGreaterThanOrEqualToConstant(0),
+                                         ui::kLayoutPriorityDefaultHigh);
+        firstMinimum->setActive(true);
         nameHeight->setActive(false);  // only a phone row ties the name's height to the lines'
 
         cell->m_firstNameDataLabel = name;
@@ -263,6 +282,9 @@ struct CustomerSearchTableViewCellNib {
         cell->m_firstNameLabelEqualHeightToInfoLabel = nameHeight;
         cell->m_firstInfoDataLabelWidthConstraint = firstWidth;
         cell->m_secondInfoDataLabelProportionalWidth = secondWidth;
+        cell->m_firstInfoMinimumWidth = firstMinimum;
+        cell->m_lockRoomConstraints = {firstLockWidth, firstLockGap, secondLockWidth,
+                                       secondLockGap,  thirdLockWidth, thirdLockGap};
         return {cell};
     }
 };
@@ -408,12 +430,21 @@ void CustomerSearchTableViewCell::showLoyalPoints() {
     if (auto font = UIFontSkin::fontWithStyle(4, 4)) numberFont.set(ui::kFontAttributeName, ns::Value(font));
     text.addAttributes(numberFont, {0, text.length()});
     text.append(ns::AttributedString((opened ? "\n" : "  ") + caption));
-    // An open row's two lines are never cut; its caption wraps between words only when it is wider than the block's
-    // usual width.
+    // An open row's lines are never cut; its caption wraps between words where it is wider than the usual one
+    // ("Loyalty points"), so that the block leaves the e-mail beside it its room.
     loyal->setNumberOfLines(opened ? 0 : 1);
     loyal->setLineBreakMode(opened ? ui::LineBreakMode::ByWordWrapping : ui::LineBreakMode::ByTruncatingTail);
-    loyal->setPreferredMaxLayoutWidth(opened ? kClubBlockWidth : 0);
+    loyal->setPreferredMaxLayoutWidth(opened ? kOpenCaptionWidth : 0);
     loyal->setAttributedText(text);
+}
+
+void CustomerSearchTableViewCell::fitLockRoom() {
+    bool anyLock = false;
+    for (const auto& lock : {firstInfoGdprLockImageView(), secondInfoGdprLockImageView(), thirdInfoGdprLockImageView()})
+        anyLock = anyLock || (lock && lock->alpha() > 0);
+    for (std::size_t i = 0; i < m_lockRoomConstraints.size(); ++i)
+        if (auto constraint = m_lockRoomConstraints[i].lock())
+            constraint->setConstant(anyLock ? (i % 2 == 0 ? kLockSide : kInfoIconGap) : 0);
 }
 
 int CustomerSearchTableViewCell::checkToLimitCustomerField(const std::string& column, bool shouldCheckCustParam) {
@@ -559,6 +590,7 @@ void CustomerSearchTableViewCell::updateUI() {
             width->setConstant(0);
         }
         updateCellForCustomerImageAnimated(false);
+        fitLockRoom();
     }
 
     std::string name = trimmedText(shown->fname());
@@ -591,6 +623,10 @@ void CustomerSearchTableViewCell::updateUI() {
     };
     fill(firstInfoDataLabel(), firstText, firstLocked, firstMasked);
     fill(secondInfoDataLabel(), secondText, secondLocked, secondMasked);
+    if (auto minimum = m_firstInfoMinimumWidth.lock(); minimum && !GlobalMethods::isIphoneDevice()) {
+        auto first = firstInfoDataLabel();
+        minimum->setConstant(first ? std::ceil(first->intrinsicContentSize().width * kInfoMinimumScale) : 0);
+    }
 }
 
 void CustomerSearchTableViewCell::notificationCenter(const ns::Notification& notification) {

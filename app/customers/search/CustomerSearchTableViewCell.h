@@ -123,6 +123,8 @@ private:
     void layoutForPhone();
     // The loyalty line of a tablet row, from m_loyalPoints, as the row's open state lays it out.
     void showLoyalPoints();
+    // The lines keep a lock's room only while one of the row's locks shows (the texts stay aligned either way).
+    void fitLockRoom();
 
     std::uint64_t m_totalButtons{0};
     std::function<bool(const std::string&)> m_offers;
@@ -155,6 +157,10 @@ private:
     std::weak_ptr<ui::LayoutConstraint> m_validateInfoWidthConstraint;
     std::weak_ptr<ui::LayoutConstraint> m_secondInfoImageViewLeadingToFirstDataLabel;
     std::weak_ptr<ui::LayoutConstraint> m_secondInfoLabelCenterYToFirstDataLabel;
+    // Each line's lock width and the gap after it, in pairs.
+    std::vector<std::weak_ptr<ui::LayoutConstraint>> m_lockRoomConstraints;
+    // The mobile's narrowest: its text at the smallest it shrinks to, so that the e-mail beside it gives way then.
+    std::weak_ptr<ui::LayoutConstraint> m_firstInfoMinimumWidth;
     std::weak_ptr<ui::LayoutConstraint> m_firstNameLabelCenterYToBirthdayImage;
     std::weak_ptr<ui::LayoutConstraint> m_firstNameLabelEqualHeightToInfoLabel;
     std::weak_ptr<ui::LayoutConstraint> m_firstInfoDataLabelWidthConstraint;
