@@ -323,6 +323,14 @@ TEST_F(AgendaMainScreenTest, TheScreenWithItsPanelsAndItsFilterPassesTheAudit) {
             SCOPED_TRACE(name);
             auto screen = show(s, form, everyPage());
             tap(dayCell(screen->weekCalendarCollectionView(), "2025-03-12"));
+            // The strip's shadow lies over the toolbar's top edge; the users choice (its icons on top) starts
+            // below it, not under it.
+            auto shadow = screen->topShadowImageView();
+            auto users = screen->usersSelectionContainerView();
+            ASSERT_TRUE(shadow && users);
+            const ui::Rect shadowFrame = shadow->convertRectToView(shadow->bounds(), nullptr);
+            const ui::Rect usersFrame = users->convertRectToView(users->bounds(), nullptr);
+            EXPECT_GE(usersFrame.origin.y, shadowFrame.origin.y + shadowFrame.size.height - 0.5);
             auto week = screens.shoot(name + "-week");
             EXPECT_TRUE(week.isClean()) << week.summary();
             tap(screen->weekButton());

@@ -190,7 +190,9 @@ struct AgendaMainViewControllerNib {
             tools->trailingAnchor().constraintEqualToAnchor(safe->trailingAnchor()),
             tools->heightAnchor().constraintEqualToConstant(AgendaMainViewController::kToolbarHeight),
             users->leadingAnchor().constraintEqualToAnchor(tools->leadingAnchor(), kAgendaMainHeaderMargin),
-            users->topAnchor().constraintEqualToAnchor(tools->topAnchor()),
+            // The page strip's shadow lies over the toolbar's top edge: the users choice starts below it, or the
+            // shadow would cover the tops of its icons.
+            users->topAnchor().constraintEqualToAnchor(tools->topAnchor(), kAgendaMainShadowThickness),
             users->bottomAnchor().constraintEqualToAnchor(tools->bottomAnchor()),
             users->widthAnchor().constraintEqualToConstant(UsersSelectionView::kWidth),
             filterArea->trailingAnchor().constraintEqualToAnchor(tools->trailingAnchor(), -kAgendaMainHeaderMargin),
