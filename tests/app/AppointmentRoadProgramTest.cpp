@@ -32,7 +32,11 @@
 #include "agenda/main/AgendaAppointmentTableHeaderView.h"
 #include "agenda/main/AgendaAppointmentViewController.h"
 #include "agenda/main/AgendaMainViewController.h"
+#include "Menu/ActionMenuButton.h"
 #include "customers/search/CustomerSearchViewController.h"
+#include "loyalty/UserTransactionsTableViewCell.h"
+#include "loyalty/UserTransactionsViewController.h"
+#include "shell/MenuUserBarButtonItemView.h"
 #include "records/Agd.h"
 #include "records/At.h"
 #include "records/RecordValues.h"
@@ -44,6 +48,9 @@ namespace ORVAN_TEST_FILE {
 using programtest::Person;
 using Status = CustomerActivityStatusObject;
 using HourRow = CustomerActiveAppointmentsTableViewCell;
+
+// The device's pending appointment of the history (the demo content writes it for every new device).
+constexpr std::int64_t kHistoryAppointment = 910006;
 
 class AppointmentRoadProgramTest : public activityroads::AgendaStoreRoadTest {
 protected:
@@ -321,6 +328,68 @@ TEST_F(AppointmentRoadProgramTest, AnAppointmentIsBookedMovedByDragAndCompletedF
             << "its completion reaches the central database";
         EXPECT_EQ(program.centralText("SELECT relatid FROM at WHERE atid = " + completion + " AND pda = '" + pda + "'"),
                   startId);
+    });
+}
+
+// The user bar's agenda button opens the user page on its history; the device's pending appointment there (the demo
+// content writes one for every new device) opens in the appointment screen, in its hour.
+TEST_F(AppointmentRoadProgramTest, APendingAppointmentOfTheHistoryOpensTheAppointmentScreen) {
+    startAtTheAgendaStore("tablet", [&](CustomerSearchViewController&) {
+        auto main = mainScreen();
+        ASSERT_TRUE(main);
+        auto bar = main->getMenuUserBarButtonItemView();
+        ASSERT_TRUE(bar && bar->userAgendaButton());
+        Person::tapView(bar->userAgendaButton());
+        auto history = waitForScreen<UserTransactionsViewController>(
+            [](UserTransactionsViewController& s) { return !s.shouldShowTempTransactions() && s.isViewLoaded(); });
+        ASSERT_TRUE(history) << "the agenda button opens the user page's history";
+        history->segmentedButtonsView()->tapButtonAtSegment(1);
+        Person::settle();
+        auto entry = historyRow(*history, kHistoryAppointment, UserTransactionsObject::kSourceAppointment);
+        ASSERT_TRUE(entry) << "the history's activities list the device's pending appointment";
+        shoot("history-1-activities");
+        chooseRowAction(*entry, ActionMenuButton::kActionEdit);
+        auto screen = waitForScreen<CustomerAppointmentViewController>(30);
+        ASSERT_TRUE(screen) << "the pending appointment's edit opens the appointment screen";
+        waitForIndicator(*screen);
+        EXPECT_EQ(screen->titleKey(), CustomerAppointmentViewController::kEditTitleKey);
+        ASSERT_TRUE(screen->customerAgd());
+        EXPECT_EQ(screen->customerAgd()->codeid().integerValue(), kHistoryAppointment);
+        auto at = screen->customerAppointmentEditViewController()->customerAt();
+        ASSERT_TRUE(at && at->start().isDate());
+        const int hour = std::stoi(DateTimeMethods::getDateTimeStringFromDate(at->start().dateValue())
+                                       .value_or("0000-00-00 00")
+                                       .substr(11, 2));
+        auto row = dayHourRow(*screen, hour);
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(currentBox(*row)) << "the appointment's box stands in its hour " << hour;
+        shoot("history-2-appointment-screen");
+    });
+}
+
+// On a phone the agenda's pages open as on a tablet, and no appointment screen does (the system has no phone
+// layout of it): neither a long press on an hour nor the add menu's Appointment opens one, and the agenda stays.
+TEST_F(AppointmentRoadProgramTest, OnAPhoneTheAgendaOpensAndNoAppointmentScreenDoes) {
+    startAtTheAgendaStore("phone", [&](CustomerSearchViewController&) {
+        auto page = openAppointmentsPage();
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(page->getCurrentDetailTableView());
+        EXPECT_EQ(page->getCurrentDetailTableView()->numberOfSections(), 24);
+        shootAgenda("phone-1-appointments");
+        auto header = hourHeader(*page, 15);
+        ASSERT_TRUE(header);
+        ui::EventInjector::longPress(*Person::window(), header->convertPointToView(header->bounds().center(), nullptr),
+                                     0.6);
+        Person::settle();
+        EXPECT_FALSE(findScreen<CustomerAppointmentViewController>(Person::window()->rootViewController()));
+        chooseAddEntry(*page, "APPT");
+        Person::settle();
+        EXPECT_FALSE(findScreen<CustomerAppointmentViewController>(Person::window()->rootViewController()))
+            << "no appointment screen opens on a phone";
+        EXPECT_EQ(Person::presentedChain().size(), 1u)
+            << "nothing is presented over the agenda: " << screenTree(Person::window()->rootViewController());
+        EXPECT_TRUE(findScreen<AgendaMainViewController>(Person::window()->rootViewController()));
+        shootAgenda("phone-2-add-menu-chosen");
     });
 }
 
