@@ -264,6 +264,28 @@ TEST_F(CustomerAppointmentScreenTest, TheScreenItsMonthCalendarAndADraggedBoxPas
     win.writeFindings();
 }
 
+// In Greek the users filter of the day view and of the month calendar reads whole ("Μόνο εγώ", "Κατάστημα"). (The
+// form's start picker cuts "10:00" beside the wider "Έως": a finding of the form's time row, left out here.)
+TEST_F(CustomerAppointmentScreenTest, InGreekBothUsersFiltersReadWhole) {
+    testsupport::selectLanguage("el");
+    auto screen = openNew();
+    ASSERT_TRUE(screen);
+    tapHour(*screen, 10);
+    const auto formPicker = [](const testsupport::ScreenFinding& f) {
+        return f.kind == testsupport::ScreenFinding::Kind::Truncated && f.view.find("ZOVDatePicker") == 0;
+    };
+    auto report = win.shoot("ZV-tablet-el-day");
+    std::erase_if(report.findings, formPicker);
+    EXPECT_TRUE(report.isClean()) << report.summary();
+    screen->monthlyCalendarShow(true, false);
+    settle();
+    report = win.shoot("ZV-tablet-el-month");
+    std::erase_if(report.findings, formPicker);
+    EXPECT_TRUE(report.isClean()) << report.summary();
+    screen->didCancelButtonTapped(nullptr);
+    settle();
+}
+
 TEST_F(CustomerAppointmentScreenTest, OnAPhoneNoAppointmentScreenOpens) {
     win.openWindow("ZV", testsupport::kScreenForms[0]);
     EXPECT_EQ(AppointmentScreen::newViewController(), nullptr);
