@@ -111,6 +111,34 @@ TEST_F(CustomerAppointmentScreenTest, TheDayAndSlotHandedOverThroughTheInterface
     EXPECT_EQ(screen->datesArray(), slot);
 }
 
+// The hour handed over by the agenda's long press, without a customer yet, is the new appointment's time and shows
+// its box; a named customer's form keeps its default hour, as the form does.
+TEST_F(CustomerAppointmentScreenTest, TheHourOfALongPressWithoutACustomerIsTheNewAppointmentsTime) {
+    const std::vector<ns::Date> slot{apptest::gmt("2026-03-12 15:00:00"), apptest::gmt("2026-03-12 16:00:00")};
+    const struct {
+        const char* customer;
+        const char* start;
+    } cases[] = {{"", "2026-03-12 15:00:00"}, {"C1", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.customer);
+        auto screen = open([&](AppointmentScreen& s) {
+            s.setCustomerCode(c.customer);
+            s.setInitialDate(apptest::gmt("2026-03-12 00:00:00"));
+            s.setDatesArray(slot);
+        });
+        ASSERT_TRUE(screen);
+        if (c.start) {
+            EXPECT_EQ(editorTime(*screen, "start"), c.start);
+            EXPECT_EQ(editorTime(*screen, "finish"), "2026-03-12 16:00:00");
+            EXPECT_EQ(hoursShowing(*screen, screen->customerAgd()), (std::vector<std::string>{"15:00"}));
+        } else {
+            EXPECT_NE(editorTime(*screen, "start"), "2026-03-12 15:00:00");
+        }
+        screen->didCancelButtonTapped(nullptr);
+        settle();
+    }
+}
+
 TEST_F(CustomerAppointmentScreenTest, MonthFirstWithoutADayAndStraightToTheDayWithOne) {
     {
         SCOPED_TRACE("no day given: the month calendar first");
