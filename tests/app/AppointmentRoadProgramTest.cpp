@@ -37,7 +37,9 @@
 #include "loyalty/UserTransactionsTableViewCell.h"
 #include "loyalty/UserTransactionsViewController.h"
 #include "shell/MenuUserBarButtonItemView.h"
+#include "orm/NEBDbConnection.h"
 #include "records/Agd.h"
+#include "records/CustomerModules.h"
 #include "records/At.h"
 #include "records/RecordValues.h"
 #include "ui/EventInjector.h"
@@ -75,16 +77,24 @@ protected:
         EXPECT_TRUE(page) << "the agenda opens on its appointments page";
         return page;
     }
-    // The page's header of the hour (0-23) scrolled into view.
+    // The page's header of the hour (0-23) scrolled into view, where a press on its middle reaches it (the page's
+    // first load after opening may still bring the current hour back into view: the scroll is repeated then).
     static std::shared_ptr<ui::View> hourHeader(AgendaAppointmentViewController& page, std::int64_t hour) {
         auto table = page.getCurrentDetailTableView();
         if (!table) return nullptr;
-        table->setContentOffset(
-            {0, std::max(0.0, std::min(table->rectForHeaderInSection(hour).minY(),
-                                       table->contentSize().height - table->bounds().height()))},
-            false);
-        Person::settle(0.5);
-        return table->headerViewForSection(hour);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            table->setContentOffset(
+                {0, std::max(0.0, std::min(table->rectForHeaderInSection(hour).minY(),
+                                           table->contentSize().height - table->bounds().height()))},
+                false);
+            Person::settle(1);
+            auto header = table->headerViewForSection(hour);
+            if (!header) continue;
+            auto hit = Person::window()->hitTest(header->convertPointToView(header->bounds().center(), nullptr),
+                                                 nullptr);
+            if (hit && (hit == header || hit->isDescendantOfView(header.get()))) return header;
+        }
+        return nullptr;
     }
     // The page's row of the entry (by its key), scrolled into view; the hour (section) it stands under through `hour`.
     static std::shared_ptr<ActivityTableViewCell> pageRow(AgendaAppointmentViewController& page, std::int64_t codeid,
@@ -117,12 +127,33 @@ protected:
             if (first && first->valueForKey("code").stringValue() == code) index = static_cast<std::int64_t>(i);
         }
         ASSERT_TRUE(index) << "the add menu offers " << code;
-        Person::tapView(menu->actionButton());
+        if (entries.size() == 1) {
+            // A menu of one entry takes it at the button's tap.
+            Person::tapView(menu->actionButton());
+            Person::settle();
+            return;
+        }
+        // A tap that lands while the page still settles opens no menu: the person taps again.
+        const auto entryCell = [&]() -> std::shared_ptr<ui::View> {
+            auto list = menu->mainCollectionView();
+            return list ? list->cellForItemAtIndexPath(ns::IndexPath{0, *index}) : nullptr;
+        };
+        for (int tap = 0; tap < 3 && !entryCell(); ++tap) {
+            Person::tapView(menu->actionButton());
+            Person::waitFor(
+                [&] {
+                    Person::settle(0.2);
+                    return entryCell() != nullptr;
+                },
+                5);
+        }
+        ASSERT_TRUE(entryCell()) << "the add menu shows " << code;
+        // The menu's opening slide ends before the entry is tapped.
+        Person::settle(1);
+        Person::tapView(entryCell());
+        Person::waitFor([&] { return !menu->isMenuVisible(); }, 5);
         Person::settle();
-        auto list = menu->mainCollectionView();
-        ASSERT_TRUE(list) << "the add menu shows its entries";
-        Person::tapView(list->cellForItemAtIndexPath(ns::IndexPath{0, *index}));
-        Person::settle();
+        EXPECT_FALSE(menu->isMenuVisible()) << "the entry's tap closes the add menu";
     }
     // The appointment screen's hour row (0-23) of the day on show, scrolled into view.
     static std::shared_ptr<HourRow> dayHourRow(CustomerAppointmentViewController& screen, int hour) {
@@ -328,6 +359,51 @@ TEST_F(AppointmentRoadProgramTest, AnAppointmentIsBookedMovedByDragAndCompletedF
             << "its completion reaches the central database";
         EXPECT_EQ(program.centralText("SELECT relatid FROM at WHERE atid = " + completion + " AND pda = '" + pda + "'"),
                   startId);
+    });
+}
+
+// Where the company has one appointment type (the demo's call appointments and future calls made plain appointments
+// on the device), a long press on an hour of the appointments page opens the appointment screen on that hour; its
+// close button leaves it without a record.
+TEST_F(AppointmentRoadProgramTest, WithOneAppointmentTypeALongPressOnAnHourOpensTheScreenOnThatHour) {
+    // The lists of the modules are kept for the process: the tests after this one read them afresh.
+    struct ModulesReread {
+        ~ModulesReread() { CustomerModules::resetForTesting(); }
+    } reread;
+    startAtTheAgendaStore("tablet", [&](CustomerSearchViewController&) {
+        ASSERT_TRUE(NEBDbConnection::executeStatementsFromArray(
+            {"UPDATE activity SET type = 1 WHERE type_group = 1 AND type IN (6, 7)"}));
+        CustomerModules::resetForTesting();
+        auto page = openAppointmentsPage();
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(page->addMenuView());
+        ASSERT_EQ(page->addMenuView()->getAllMenuObjectsArray().value_or(SlideMenuView::Entries{}).size(), 1u)
+            << "one appointment type, one entry";
+        const long long before = deviceCount("SELECT count(*) FROM agd");
+        auto header = hourHeader(*page, 15);
+        ASSERT_TRUE(header);
+        ui::EventInjector::longPress(*Person::window(), header->convertPointToView(header->bounds().center(), nullptr),
+                                     0.6);
+        auto screen = waitForScreen<CustomerAppointmentViewController>(30);
+        ASSERT_TRUE(screen) << "the long press opens the appointment screen";
+        waitForIndicator(*screen);
+        auto at = screen->customerAppointmentEditViewController()->customerAt();
+        ASSERT_TRUE(at && at->start().isDate() && at->finish().isDate());
+        EXPECT_EQ(DateTimeMethods::getDateTimeStringFromDate(at->start().dateValue()).value_or("").substr(11),
+                  "15:00:00");
+        EXPECT_EQ(DateTimeMethods::getDateTimeStringFromDate(at->finish().dateValue()).value_or("").substr(11),
+                  "16:00:00");
+        auto row = dayHourRow(*screen, 15);
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(currentBox(*row)) << "the new appointment's box stands at 15:00";
+        shootAgenda("press-1-appointment-screen");
+        auto close = barButton(*screen, false);
+        ASSERT_TRUE(close) << "the screen shows its close button";
+        Person::tapView(close);
+        Person::waitFor([] { return !Person::shown<CustomerAppointmentViewController>(); }, 20);
+        Person::settle();
+        EXPECT_FALSE(Person::shown<CustomerAppointmentViewController>()) << "the close button leaves the screen";
+        EXPECT_EQ(deviceCount("SELECT count(*) FROM agd"), before) << "nothing is stored";
     });
 }
 
