@@ -1,10 +1,11 @@
 // The roads to the agenda's appointments in the shipped program, as `make run` shows them with the demo agenda of
-// the second store: on a tablet the agenda's appointments page books an appointment in the appointment screen (the
-// add menu's type; a long press on an hour books only where the store has one appointment type, and the demo has
-// three), the booked appointment stands in its hour, its box dragged to another hour moves it, its badge completes
-// it, and the synchroniser's pass brings the moved and completed appointment to the central database; the user
-// page's history opens a pending appointment in the same screen; on a phone the agenda's pages open and no
-// appointment screen does. Every screen reached is audited and pictured under build/screens/road-appointment/.
+// the second store. On a tablet: the appointments page books an appointment in the appointment screen through the
+// add menu's type (the demo has three appointment types, so a long press on an hour books nothing; with one type
+// the long press opens the screen on that hour), the booked appointment stands in its hour, its box dragged to
+// another hour moves it, its badge completes it, and the synchroniser's pass brings the moved and completed
+// appointment to the central database; the user page's history opens its pending appointment in the same screen.
+// On a phone the agenda's pages open and no appointment screen does. Every screen reached is audited and pictured
+// under build/screens/road-appointment/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
