@@ -14,6 +14,7 @@
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "agenda/engine/AgendaEngineSupport.h"
+#include "agenda/appointments/CustomerAppointmentViewController.h"
 #include "agenda/main/AgendaAppointmentTableHeaderView.h"
 #include "records/At.h"
 #include "ui/Storyboard.h"
@@ -305,6 +306,39 @@ TEST_F(AgendaAppointmentPageTest, TheAddMenuBooksItsAppointmentTypeAndNothingOpe
     ASSERT_EQ(openedAppointments().size(), 1u);
     EXPECT_TRUE(openedAppointments()[0].presented);
     EXPECT_EQ(openedAppointments()[0].activityCode, "CAPP");
+}
+
+// The appointment screen's class opens none on phones: the add menu and the long presses open nothing there, and
+// the screen's storyboard scene (the tablet's layout) is not taken in its place.
+TEST_F(AgendaAppointmentPageTest, OnAPhoneNeitherTheClassNorItsSceneOpensAnAppointmentScreen) {
+    auto shown = show(testsupport::kScreenForms[0]);
+    CustomerAppointmentViewController::staticClass().registerUnderItsName();
+    CustomerAppointmentViewController::registerStoryboardScene();
+    ASSERT_TRUE(ui::Storyboard::storyboardWithName(Page::kAppointmentStoryboard) &&
+                ui::Storyboard::storyboardWithName(Page::kAppointmentStoryboard)
+                    ->instantiateViewControllerWithIdentifier(Page::kAppointmentSceneIdentifier))
+        << "the scene is there to be taken";
+    selectDay("2025-03-05");
+    auto menu = shown->addMenuView();
+    ASSERT_TRUE(menu);
+    auto activity = std::make_shared<ModelDataPickerObject>();
+    activity->setValueForKey(ns::Value("CAPP"), "code");
+    auto entry = std::make_shared<ModelDataPickerObject>();
+    entry->setObject(ns::Value(ns::Array{ns::Value(std::static_pointer_cast<ns::Object>(activity))}));
+    menu->removeAllMenuObjects();
+    menu->addMenuObjects({entry}, 0);
+    shown->slideMenuViewDidSelectMenuObject(*menu, entry);
+    shown->agendaMainViewControllerAddActionSelectedForDate(*host, day("2025-03-07"));
+    auto table = detailTable();
+    ASSERT_TRUE(table);
+    table->setContentOffset({0, table->rectForHeaderInSection(11).minY()}, false);
+    settle();
+    auto header = table->headerViewForSection(11);
+    ASSERT_TRUE(header);
+    ui::EventInjector::longPress(*screens.window, header->convertPointToView(header->bounds().center(), nullptr), 0.4);
+    settle();
+    EXPECT_FALSE(screens.window->rootViewController()->presentedViewController())
+        << "nothing is presented over the agenda";
 }
 
 TEST_F(AgendaAppointmentPageTest, OnlyAnAppointmentWhoseTimeStaysIsRefreshedInPlace) {

@@ -111,6 +111,34 @@ TEST_F(CustomerAppointmentScreenTest, TheDayAndSlotHandedOverThroughTheInterface
     EXPECT_EQ(screen->datesArray(), slot);
 }
 
+// The hour handed over by the agenda's long press, without a customer yet, is the new appointment's time and shows
+// its box; a named customer's form keeps its default hour, as the form does.
+TEST_F(CustomerAppointmentScreenTest, TheHourOfALongPressWithoutACustomerIsTheNewAppointmentsTime) {
+    const std::vector<ns::Date> slot{apptest::gmt("2026-03-12 15:00:00"), apptest::gmt("2026-03-12 16:00:00")};
+    const struct {
+        const char* customer;
+        const char* start;
+    } cases[] = {{"", "2026-03-12 15:00:00"}, {"C1", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.customer);
+        auto screen = open([&](AppointmentScreen& s) {
+            s.setCustomerCode(c.customer);
+            s.setInitialDate(apptest::gmt("2026-03-12 00:00:00"));
+            s.setDatesArray(slot);
+        });
+        ASSERT_TRUE(screen);
+        if (c.start) {
+            EXPECT_EQ(editorTime(*screen, "start"), c.start);
+            EXPECT_EQ(editorTime(*screen, "finish"), "2026-03-12 16:00:00");
+            EXPECT_EQ(hoursShowing(*screen, screen->customerAgd()), (std::vector<std::string>{"15:00"}));
+        } else {
+            EXPECT_NE(editorTime(*screen, "start"), "2026-03-12 15:00:00");
+        }
+        screen->didCancelButtonTapped(nullptr);
+        settle();
+    }
+}
+
 TEST_F(CustomerAppointmentScreenTest, MonthFirstWithoutADayAndStraightToTheDayWithOne) {
     {
         SCOPED_TRACE("no day given: the month calendar first");
@@ -262,6 +290,28 @@ TEST_F(CustomerAppointmentScreenTest, TheScreenItsMonthCalendarAndADraggedBoxPas
         settle();
     }
     win.writeFindings();
+}
+
+// In Greek the users filter of the day view and of the month calendar reads whole ("Μόνο εγώ", "Κατάστημα"). (The
+// form's start picker cuts "10:00" beside the wider "Έως": a finding of the form's time row, left out here.)
+TEST_F(CustomerAppointmentScreenTest, InGreekBothUsersFiltersReadWhole) {
+    testsupport::selectLanguage("el");
+    auto screen = openNew();
+    ASSERT_TRUE(screen);
+    tapHour(*screen, 10);
+    const auto formPicker = [](const testsupport::ScreenFinding& f) {
+        return f.kind == testsupport::ScreenFinding::Kind::Truncated && f.view.find("ZOVDatePicker") == 0;
+    };
+    auto report = win.shoot("ZV-tablet-el-day");
+    std::erase_if(report.findings, formPicker);
+    EXPECT_TRUE(report.isClean()) << report.summary();
+    screen->monthlyCalendarShow(true, false);
+    settle();
+    report = win.shoot("ZV-tablet-el-month");
+    std::erase_if(report.findings, formPicker);
+    EXPECT_TRUE(report.isClean()) << report.summary();
+    screen->didCancelButtonTapped(nullptr);
+    settle();
 }
 
 TEST_F(CustomerAppointmentScreenTest, OnAPhoneNoAppointmentScreenOpens) {

@@ -379,9 +379,11 @@ protected:
             return area.contains(ui::Rect(x, y, w, h));
         };
     }
-    // The history's row of the activity on its shown page, scrolled into view (null when not listed).
-    static std::shared_ptr<UserTransactionsTableViewCell> historyRow(UserTransactionsViewController& history,
-                                                                     std::int64_t atid) {
+    // The history's row of the activity on its shown page, scrolled into view (null when not listed); `source` the
+    // kind of row (an appointment's row is of its own kind).
+    static std::shared_ptr<UserTransactionsTableViewCell> historyRow(
+        UserTransactionsViewController& history, std::int64_t atid,
+        std::int64_t source = UserTransactionsObject::kSourceActivity) {
         auto pages = history.transactionsCollectionView();
         auto table = history.tableViewForPage(pages ? pages->selectedSection() : 0);
         if (!table) return nullptr;
@@ -392,7 +394,7 @@ protected:
                 auto cell = std::dynamic_pointer_cast<UserTransactionsTableViewCell>(
                     table->cellForRowAtIndexPath(ns::IndexPath{section, r}));
                 auto shown = cell ? cell->tranObject() : nullptr;
-                if (shown && shown->sourcetype().integerValue() == UserTransactionsObject::kSourceActivity &&
+                if (shown && shown->sourcetype().integerValue() == source &&
                     shown->map().integerValue() == atid)
                     return cell;
             }

@@ -281,6 +281,14 @@ std::shared_ptr<CustomerActivityEditViewController> Screen::customerAppointmentE
         return editor;
     } else {
         editor->createActivityForCustomerCode(m_customerCode, kAppointmentTypeGroup, m_activityCode, m_datesArray);
+        // The hour handed over without a customer (a long press on an hour of the agenda) is the new appointment's
+        // time, as a tap on that hour sets it; the form takes a slot itself only for the anonymous customer and
+        // keeps its default hour for a named one.
+        if (m_customerCode.empty() && m_datesArray.size() >= 2)
+            if (auto at = editor->customerAt()) {
+                at->setStart(ns::Value(m_datesArray.front()));
+                at->setFinish(ns::Value(m_datesArray.back()));
+            }
     }
     setCustomerAgd(editor->customerAgd());
     return editor;

@@ -65,8 +65,9 @@ public:
     static constexpr const char* kNewTitleKey = "labelAppointmentNew";
     static constexpr const char* kEditTitleKey = "labelAppointmentEditTitle";
     static constexpr std::int64_t kAppointmentTypeGroup = 1;
-    // The users filter: 110 x 50, 8 above the bottom and 20 from the right edge of its area.
-    static constexpr double kUsersFilterWidth = 110;
+    // The users filter: 136 x 50 (wide enough for the longer captions, "Κατάστημα", as on the agenda screen), 8
+    // above the bottom and 20 from the right edge of its area.
+    static constexpr double kUsersFilterWidth = 136;
     static constexpr double kUsersFilterHeight = 50;
     static constexpr double kTopBarHeight = 66;
     // The form's column; the day area takes the rest.

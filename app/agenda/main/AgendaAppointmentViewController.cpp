@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Categories/UIViewConstraints.h"
+#include "GeneralClasses/GlobalMethods.h"
 #include "SlideMenu/SlideMenuView.h"
 #include "TableCollectionView/CollectionTableView.h"
 #include "ZOVClasses/ZOVTableView.h"
@@ -234,11 +235,14 @@ bool AgendaAppointmentViewController::allowsLongPressBooking() {
 void AgendaAppointmentViewController::presentCustomerAppointmentMainViewControllerForSelectedDate(
     const std::optional<ns::Date>& date, const std::optional<Hour>& datesArray,
     const std::optional<std::string>& activityCode) {
-    // The screen's class, else its scene of the customers' storyboard; nothing opens without either.
+    // The screen's class, else its scene of the customers' storyboard; nothing opens without either. A class that
+    // opens no screen on this device (phones have no layout of it) is its answer: the scene is the tablet's layout,
+    // never shown on a phone.
     auto created = CustomerAppointmentScreenInterface::newAppointmentScreen();
     std::shared_ptr<ui::ViewController> screen = created.screen;
     CustomerAppointmentScreenInterface* appointment = created.interface;
-    if (!appointment) {
+    const bool hasClass = ns::Class::named(CustomerAppointmentScreenInterface::kClassName) != nullptr;
+    if (!appointment && !hasClass && !GlobalMethods::isIphoneDevice()) {
         if (auto board = ui::Storyboard::storyboardWithName(kAppointmentStoryboard))
             screen = board->instantiateViewControllerWithIdentifier(kAppointmentSceneIdentifier);
         appointment = dynamic_cast<CustomerAppointmentScreenInterface*>(screen.get());

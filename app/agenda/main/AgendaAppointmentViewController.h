@@ -1,10 +1,10 @@
 // AgendaAppointmentViewController: the appointments page of the agenda screen. The day's appointments stand under
 // one header per wall-clock hour of the day (00:00 to 23:00, also on a day whose clocks change); the list opens at
 // the current hour, keeps the hour in view from day to day, and books a new appointment in the appointment screen
-// ("CustomerAppointmentViewController", found by class name or as its scene of the storyboard "Customers"; nothing
-// opens without it): from the add menu (one entry
-// per active appointment type), or, when there is one type only, from a long press on an hour header (for that
-// hour) or on a day of the agenda screen's calendar.
+// ("CustomerAppointmentViewController", found by class name or, on tablets without the class, as its scene of the
+// storyboard "Customers"; nothing opens without either, nor on phones, where the class opens none): from the add
+// menu (one entry per active appointment type), or, when there is one type only, from a long press on an hour
+// header (for that hour) or on a day of the agenda screen's calendar.
 //
 //     auto page = ZOVViewController::newViewController<AgendaAppointmentViewController>();
 //     page->setAgendaDetailDelegate(mainScreen);
