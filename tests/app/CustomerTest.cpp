@@ -17,6 +17,7 @@
 #include "records/Customer.h"
 #include "records/CustomerSignature.h"
 #include "records/CustomerTablesDbupddate.h"
+#include "records/CustomerTerm.h"
 #include "records/TableDefaultValuePerClub.h"
 #include "records/Title.h"
 
