@@ -2,6 +2,7 @@
 
 #include "GeneralClasses/GlobalMethods.h"
 #include "Menu/MenuItem.h"
+#include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVView.h"
 #include "agenda/engine/UserAgendaMethods.h"
@@ -50,6 +51,8 @@ void ScheduleMainViewController::viewDidLoad() {
                                                                     std::make_shared<ui::CollectionViewFlowLayout>());
     if (!legend) return;
     legend->applyTheme(0, nullptr);
+    // The chips stand on the band's own colour.
+    UIViewTheme::applyThemeBackgroundColorName(legend, std::string("clearBackgroundColor"));
     legend->setTranslatesAutoresizingMaskIntoConstraints(false);
     band->addSubview(legend);
     // Beside the month's title, in the band up to the panel's switch button (or the panel's edge without one).
