@@ -286,8 +286,11 @@ TEST_F(ScheduleScreensTest, OnlyTheUsersOwnVisibleEnabledShiftsOpenTheirListOrTh
     auto own = saveShift("U1", "2025-03-10 09:00:00", "2025-03-10 12:00:00", 0);
     auto other = saveShift("U2", "2025-03-10 13:00:00", "2025-03-10 17:00:00", 0);
     auto screen = openSchedule();
+    screen->userAgendaMethods()->setUserFilter(UsersFilterDelegate::kFilterStore);
+    flush();
     auto page = pageOf(*screen);
     ASSERT_TRUE(page);
+    ASSERT_EQ(rows(*page).size(), 2u);
     auto button = ui::View::create<ActionMenuButton>(ui::Rect(0, 0, 30, 30));
     struct Case {
         const char* name;
@@ -307,6 +310,19 @@ TEST_F(ScheduleScreensTest, OnlyTheUsersOwnVisibleEnabledShiftsOpenTheirListOrTh
         button->setAlpha(c.alpha);
         button->setEnabled(c.enabled);
         EXPECT_EQ(page->actionMenuButtonShouldPresentActionList(*button), std::optional<bool>(c.opens));
+    }
+    // A tap on a row opens the action list of its first block: only the user's own.
+    auto table = page->getCurrentDetailTableView();
+    ASSERT_TRUE(table);
+    for (const auto& ip : table->indexPathsForVisibleRows()) {
+        auto row = std::dynamic_pointer_cast<ScheduledTableViewCell>(table->cellForRowAtIndexPath(ip));
+        ASSERT_TRUE(row && row->getAttendanceShift());
+        const bool mine = row->getAttendanceShift()->iuser() == ns::Value("U1");
+        SCOPED_TRACE(mine ? "own row" : "another user's row");
+        page->tableViewDidSelectRowAtIndexPath(*table, ip);
+        flush();
+        EXPECT_EQ(actionList() != nullptr, mine);
+        if (actionList()) closeEditor();
     }
     // The editor never opens for another user's shift.
     page->presentSchedulerWithAttendanceShift(other, std::nullopt);

@@ -30,16 +30,15 @@ void ScheduleMainViewController::postInit() {
     if (!items.empty()) {
         // The page is named too, so that the screen finds it as it finds the pages of the menu's entries.
         items.front()->setViewControllerClassName(ScheduleDetailViewController::staticClass().name());
-        items.front()->setMainViewController(ZOVViewController::newFromXib<ScheduleDetailViewController>());
+        auto page = ZOVViewController::newFromXib<ScheduleDetailViewController>();
+        items.front()->setMainViewController(page);
+        m_page = page;
     }
     setUserAgendaMethods(engine);
 }
 
 std::shared_ptr<ScheduleDetailViewController> ScheduleMainViewController::scheduleDetailViewController() const {
-    auto* self = const_cast<ScheduleMainViewController*>(this);
-    const auto& items = self->userAgendaMethods()->activeMenuItemsArray();
-    return items.empty() ? nullptr
-                         : std::dynamic_pointer_cast<ScheduleDetailViewController>(items.front()->mainViewController());
+    return m_page.lock();
 }
 
 void ScheduleMainViewController::viewDidLoad() {

@@ -47,4 +47,6 @@ protected:
 
 private:
     std::weak_ptr<AttendanceShiftTypesCollectionView> m_legend;
+    // Held by the engine's entry.
+    std::weak_ptr<ScheduleDetailViewController> m_page;
 };
