@@ -1,7 +1,8 @@
 // The road through the shift schedule in the shipped program, as `make run` shows it on a tablet and a phone: nikos
 // of the second demo store opens the side menu's shift schedule, plans an evening shift on three days through a long
 // press on the 21:00 label, the editor and its day picker, saves it, and accepts his evening series waiting for
-// acceptance from the action list of today's block, this and later shifts. Every screen reached is audited and
+// acceptance from the action list of today's block, this and later shifts; the agenda's shifts page then shows the
+// same day. Every screen reached is audited and
 // pictured under build/screens/road-schedule/.
 #include <gtest/gtest.h>
 
@@ -20,6 +21,9 @@
 #include "agenda/calendar/CalendarCollectionView.h"
 #include "agenda/calendar/CalendarViewController.h"
 #include "agenda/engine/UserAgendaMethods.h"
+#include "agenda/main/AgendaMainViewController.h"
+#include "ViewClasses/SegmentedButtonsScrollView.h"
+#include "ViewClasses/SegmentedButtonsView.h"
 #include "agenda/shifts/AttendanceShiftEditViewController.h"
 #include "agenda/shifts/AttendanceShiftView.h"
 #include "agenda/shifts/ScheduleDetailViewController.h"
@@ -202,6 +206,23 @@ TEST_P(ScheduleRoadProgramTest, AUserPlansAShiftOnThreeDaysAndAcceptsHisSeries) 
                 << key;
         waitForIndicator(*schedule);
         shoot("s6-accepted", meant);
+
+        // The agenda's shifts page is the same day page.
+        chooseMenuEntry("agendaMenuID");
+        auto agenda = waitForScreen<AgendaMainViewController>(
+            [](AgendaMainViewController& s) { return dynamic_cast<ScheduleMainViewController*>(&s) == nullptr; }, 30);
+        ASSERT_TRUE(agenda);
+        waitForIndicator(*agenda);
+        auto strip = agenda->menuView();
+        ASSERT_TRUE(strip);
+        const auto shifts = UserAgendaMethods::getActiveIndexForAgendaMainFilter(UserAgendaMethods::kShifts);
+        ASSERT_NE(shifts, UserAgendaMethods::kNone);
+        Person::tapView(strip->segmentedButtonsView()->getButtonForIndex(static_cast<std::uint64_t>(shifts)));
+        waitForIndicator(*agenda);
+        auto shiftsPage = std::dynamic_pointer_cast<ScheduleDetailViewController>(agenda->currentPage());
+        ASSERT_TRUE(shiftsPage) << "the agenda's shifts page";
+        EXPECT_TRUE(Person::waitFor([&] { return blockOf(*shiftsPage, kWaitingSeries) != nullptr; }, 20));
+        shoot("s7-agenda-shifts", meant);
     });
 }
 
