@@ -137,11 +137,11 @@ constexpr MenuScreen kMenuScreens[] = {
     {"AppSettingsViewController", nullptr},
     {"PDFReaderViewController", nullptr},
     {"AgendaMainViewController", nullptr},
-    {"ScheduleMainViewController", "shift schedule"},
+    {"ScheduleMainViewController", nullptr},
     {"TargetsUserReportsViewController", "reports"},
     // The pages of the agenda.
     {"AgendaAppointmentViewController", nullptr},
-    {"ScheduleDetailViewController", "shift schedule"},
+    {"ScheduleDetailViewController", nullptr},
     {"AgendaToDoViewController", nullptr},
     {"AgendaRepeatedCampaignViewController", "campaigns"},
     {"AgendaSummaryViewController", nullptr},

@@ -34,10 +34,10 @@ struct DemoShiftCategory {
 };
 // 0 is the working category the devices fall back on.
 constexpr std::array<DemoShiftCategory, 4> kShiftCategories{{
-    {0, "Working", "Εργασία", "46|139|87"},
+    {0, "Working", "Εργασία", "24|110|60"},
     {1, "Training", "Εκπαίδευση", "70|110|200"},
-    {2, "Day off", "Ρεπό", "150|150|150"},
-    {3, "Leave", "Άδεια", "200|120|40"},
+    {2, "Day off", "Ρεπό", "110|110|110"},
+    {3, "Leave", "Άδεια", "160|90|30"},
 }};
 
 struct DemoShift {
