@@ -517,6 +517,27 @@ TEST_F(ActivityRowTest, PhoneAgendaRowsShowTheSaleMarkUnderTheClub) {
     screens.writeFindings();
 }
 
+// A reused agenda row measures its new customer at the column's width, not at the width of the name it showed
+// before: a longer name after a short one stays on one line where the column has room.
+TEST_F(ActivityRowTest, AReusedTabletRowShowsALongerCustomerOnOneLine) {
+    apptest::rawExecute("INSERT INTO customer (code, fname, lname, mobile, active) VALUES "
+                        "('C3', 'Al', 'Li', '6940000003', 1), ('C4', 'Aikaterini', 'Papadopoulou-Stavrou', "
+                        "'6940000004', 1)");
+    auto shortName = storedAgd(131, "C3");
+    auto longName = storedAgd(132, "C4");
+    auto page = showRows("ZV", testsupport::kScreenForms[1], Layout::Agenda, {shortName}, {});
+    auto row = page->rowAt(0);
+    ASSERT_TRUE(row);
+    row->loadWithAgd(longName);
+    settle();
+    row->layoutIfNeeded();
+    auto label = row->customerLabel();
+    ASSERT_EQ(label->text(), "Aikaterini Papadopoulou-Stavrou");
+    const ui::Size oneLine = label->sizeThatFits(ui::Size(10000, 10000));
+    EXPECT_GE(label->bounds().width(), oneLine.width - 0.5) << "the name wraps at the short name's width";
+    EXPECT_LT(label->bounds().height(), oneLine.height * 1.5);
+}
+
 // A phone's agenda rows and their header lay out without a constraint the layout has to break (logged as
 // "Unable to simultaneously satisfy constraints"), from the row's first layout on: the time and the kind's image
 // end before the customer's column, in both skins.

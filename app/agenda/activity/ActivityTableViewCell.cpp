@@ -948,7 +948,19 @@ void ActivityTableViewCell::loadWithAgd(const std::shared_ptr<Agd>& agd) {
         date->setText(start.isDate() ? GlobalFormatters::displayTimeFormatter()->stringFromDate(start.dateValue())
                                      : std::string());
     if (auto l = clubDataLabel()) l->setText(object->clubDescr().value_or(""));
-    if (auto l = customerLabel()) l->setText(object->customerDescr().value_or(""));
+    if (auto l = customerLabel()) {
+        l->setText(object->customerDescr().value_or(""));
+        // A label of several lines measures its text at its last width, and the label hugs its text: a reused
+        // row would keep a longer name to the width of the short one it showed before and wrap it. The new name
+        // is measured at the row's width; the column's constraints then narrow it where they must.
+        if (auto row = mainView(); row && l->bounds().width() < row->bounds().width()) {
+            ui::Rect frame = l->frame();
+            frame.size.width = row->bounds().width();
+            l->setFrame(frame);
+            l->invalidateIntrinsicContentSize();
+            setNeedsLayout();
+        }
+    }
 }
 
 void ActivityTableViewCell::reloadWithAgd(const std::shared_ptr<Agd>& agd) {
