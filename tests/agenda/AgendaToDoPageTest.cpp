@@ -376,6 +376,41 @@ TEST_F(AgendaToDoPageTest, OnAPhoneTheCategoriesStandOverTheToDosAndATapChoosesT
     screens.writeFindings();
 }
 
+TEST_F(AgendaToDoPageTest, OnAPhoneTheBandTakesNoRoomWithoutCategoriesAndAtMostTwoFifthsOfThePageWithMany) {
+    const struct {
+        const char* name;
+        int categories;
+        bool capped;
+    } cases[] = {{"none", 0, false}, {"one", 1, false}, {"nine", 9, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        apptest::rawExecute("DELETE FROM todo_categ");
+        std::string values;
+        for (int i = 0; i < c.categories; ++i)
+            values += std::string(i ? ", " : "") + "('C" + std::to_string(i) + "', 'Category " + std::to_string(i) +
+                      "', 1, '46|139|87')";
+        if (!values.empty()) categories(values);
+        NEBOrmClass::uncacheAllModelsDictionary();
+        showToDos("ZV", testsupport::kScreenForms[0]);
+        auto band = page->filterView();
+        auto list = page->detailView();
+        ASSERT_TRUE(band && list);
+        const double pageHeight = page->view()->bounds().height();
+        const std::size_t rows = page->filterVisibleSectionsArray().size();  // "All" first for two or more
+        const double expected =
+            c.capped ? pageHeight * 0.4 : static_cast<double>(rows) * AgendaDetailViewController::kFilterRowHeight;
+        EXPECT_NEAR(band->frame().height(), expected, 0.5);
+        EXPECT_NEAR(list->frame().minY(), band->frame().maxY(), 0.5);
+        EXPECT_NEAR(list->frame().maxY(), pageHeight, 0.5) << "the list reaches the page's bottom";
+        if (c.capped) {
+            auto filter = page->getCurrentFilterTableView();
+            ASSERT_TRUE(filter);
+            EXPECT_TRUE(filter->isScrollEnabled()) << "the band's rows scroll";
+        }
+        screens.TearDown();
+    }
+}
+
 TEST_F(AgendaToDoPageTest, OnAPhoneAToDoIsCompletedAndAnotherCancelledByTaps) {
     threeCategories();
     auto call = saved("Call Eleni", "2025-03-03 15:00:00");
