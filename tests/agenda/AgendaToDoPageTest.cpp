@@ -406,9 +406,12 @@ TEST_F(AgendaToDoPageTest, OnAPhoneTheBandTakesNoRoomWithoutCategoriesAndAtMostT
             auto filter = page->getCurrentFilterTableView();
             ASSERT_TRUE(filter);
             EXPECT_TRUE(filter->isScrollEnabled()) << "the band's rows scroll";
+            const auto report = screens.shoot("ZV-phone-many-categories");
+            EXPECT_TRUE(report.isClean()) << report.summary();
         }
         screens.TearDown();
     }
+    screens.writeFindings();
 }
 
 TEST_F(AgendaToDoPageTest, OnAPhoneAToDoIsCompletedAndAnotherCancelledByTaps) {
