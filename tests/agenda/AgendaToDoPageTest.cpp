@@ -2,16 +2,20 @@
 // an inactive category shown only on a day it has a to-do), completing and re-opening a to-do from its row (in
 // place, its reminders gone both ways), cancelling after a question whose default is No, a save the database
 // refuses (the row as it was, the error's own text), the editor opened from the add menu with the chosen category;
-// and the page drawn in both skins at phone and tablet size. The pictures are left under build/screens/agenda-todo-page/.
+// on a phone the category band over the to-dos, its rows choosing the list's category and the rows completed and
+// cancelled by taps; and the page drawn in both skins at phone and tablet size. The pictures are left under build/screens/agenda-todo-page/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AgendaPagesTestSupport.h"
 #include "AgendaReminderTestSupport.h"
 #include "Menu/ActionMenuButton.h"
+#include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -117,6 +121,25 @@ protected:
     std::size_t reminders(const std::shared_ptr<ToDoTran>& todo) {
         const auto pending = agendatest::pendingReminders(todo->map().integerValue(), LNM::kKindToDo);
         return pending.minutes.isDictionary() ? pending.minutes.dictionary().size() : 0;
+    }
+    // A finger on the middle of the view; whether the view (or one of its own) takes a tap there.
+    void tapOn(const std::shared_ptr<ui::View>& view) {
+        ui::EventInjector::tap(*screens.window, view->convertPointToView(view->bounds().center(), nullptr));
+        settle();
+    }
+    bool takesTapsAtItsMiddle(const std::shared_ptr<ui::View>& view) {
+        auto hit = screens.window->hitTest(view->convertPointToView(view->bounds().center(), nullptr), nullptr);
+        return hit && (hit == view || hit->isDescendantOfView(view.get()));
+    }
+    // The screen on top of the window's (a container taken for the screen it shows).
+    std::shared_ptr<ui::ViewController> topScreen() {
+        auto top = screens.window->rootViewController();
+        while (top && top->presentedViewController()) top = top->presentedViewController();
+        if (auto container = std::dynamic_pointer_cast<TopContainerViewController>(top))
+            if (auto shown = container->containerZOVViewController()) top = shown;
+        if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(top))
+            if (auto shown = navigation->topViewController()) top = shown;
+        return top;
     }
     long long stored(const std::shared_ptr<ToDoTran>& todo, const char* column) {
         return apptest::rawScalar(std::string("SELECT ") + column + " FROM todo_tran WHERE map = " +
@@ -302,6 +325,134 @@ TEST_F(AgendaToDoPageTest, AddingOpensTheEditorInTheChosenCategoryAndNoneUnderAl
         container->dismissViewControllerAnimated(false, nullptr);
         settle();
     }
+}
+
+TEST_F(AgendaToDoPageTest, OnAPhoneTheCategoriesStandOverTheToDosAndATapChoosesTheCategory) {
+    threeCategories();
+    auto call = saved("Call Eleni", "2025-03-03 15:00:00");
+    auto order = saved("Order a scarf", "2025-03-03 16:30:00", "ORDER");
+    for (const char* skin : testsupport::kScreenSkins) {
+        SCOPED_TRACE(skin);
+        showToDos(skin, testsupport::kScreenForms[0]);
+        auto band = page->filterView();
+        auto list = page->detailView();
+        ASSERT_TRUE(band && list);
+        const ui::Rect bandFrame = band->convertRectToView(band->bounds(), nullptr);
+        const ui::Rect listFrame = list->convertRectToView(list->bounds(), nullptr);
+        // "All", the two active categories; the inactive one has nothing on the day and takes no room.
+        EXPECT_EQ(bandFrame.height(), 3 * AgendaDetailViewController::kFilterRowHeight);
+        EXPECT_EQ(bandFrame.width(), 375);
+        EXPECT_EQ(listFrame.width(), 375);
+        EXPECT_EQ(listFrame.minY(), bandFrame.maxY()) << "the to-dos under the band";
+        EXPECT_GT(listFrame.height(), 300);
+
+        const struct {
+            std::size_t row;  // of the band
+            std::vector<std::shared_ptr<ToDoTran>> shown;
+        } cases[] = {{1, {call}}, {3, {order}}, {0, {call, order}}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.row);
+            auto filter = page->getCurrentFilterTableView();
+            ASSERT_TRUE(filter);
+            auto categoryRow = filter->cellForRowAtIndexPath(ns::IndexPath::forRow(static_cast<std::int64_t>(c.row), 0));
+            ASSERT_TRUE(categoryRow);
+            tapOn(categoryRow);
+            EXPECT_EQ(page->selectedFilterItem(), page->filterVisibleSectionsArray()[c.row]);
+            for (const auto& todo : {call, order}) {
+                const bool expected = std::find(c.shown.begin(), c.shown.end(), todo) != c.shown.end();
+                auto row = rowOf(todo);
+                EXPECT_EQ(row != nullptr, expected) << textOf(todo->notes());
+                if (row) {
+                    EXPECT_TRUE(takesTapsAtItsMiddle(row)) << textOf(todo->notes()) << " is covered";
+                }
+            }
+            if (c.row == 1) {
+                const auto report = screens.shoot(std::string(skin) + "-phone-category");
+                EXPECT_TRUE(report.isClean()) << report.summary();
+            }
+        }
+        screens.TearDown();
+    }
+    screens.writeFindings();
+}
+
+TEST_F(AgendaToDoPageTest, OnAPhoneTheBandTakesNoRoomWithoutCategoriesAndAtMostTwoFifthsOfThePageWithMany) {
+    const struct {
+        const char* name;
+        int categories;
+        bool capped;
+    } cases[] = {{"none", 0, false}, {"one", 1, false}, {"nine", 9, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        apptest::rawExecute("DELETE FROM todo_categ");
+        std::string values;
+        for (int i = 0; i < c.categories; ++i)
+            values += std::string(i ? ", " : "") + "('C" + std::to_string(i) + "', 'Category " + std::to_string(i) +
+                      "', 1, '46|139|87')";
+        if (!values.empty()) categories(values);
+        NEBOrmClass::uncacheAllModelsDictionary();
+        showToDos("ZV", testsupport::kScreenForms[0]);
+        auto band = page->filterView();
+        auto list = page->detailView();
+        ASSERT_TRUE(band && list);
+        const double pageHeight = page->view()->bounds().height();
+        const std::size_t rows = page->filterVisibleSectionsArray().size();  // "All" first for two or more
+        const double expected =
+            c.capped ? pageHeight * 0.4 : static_cast<double>(rows) * AgendaDetailViewController::kFilterRowHeight;
+        EXPECT_NEAR(band->frame().height(), expected, 0.5);
+        EXPECT_NEAR(list->frame().minY(), band->frame().maxY(), 0.5);
+        EXPECT_NEAR(list->frame().maxY(), pageHeight, 0.5) << "the list reaches the page's bottom";
+        if (c.capped) {
+            auto filter = page->getCurrentFilterTableView();
+            ASSERT_TRUE(filter);
+            EXPECT_TRUE(filter->isScrollEnabled()) << "the band's rows scroll";
+            const auto report = screens.shoot("ZV-phone-many-categories");
+            EXPECT_TRUE(report.isClean()) << report.summary();
+        }
+        screens.TearDown();
+    }
+    screens.writeFindings();
+}
+
+TEST_F(AgendaToDoPageTest, OnAPhoneAToDoIsCompletedAndAnotherCancelledByTaps) {
+    threeCategories();
+    auto call = saved("Call Eleni", "2025-03-03 15:00:00");
+    auto order = saved("Order a scarf", "2025-03-03 16:30:00", "ORDER");
+    showToDos("ZV", testsupport::kScreenForms[0]);
+
+    auto row = rowOf(call);
+    ASSERT_TRUE(row);
+    tapOn(row->completedButton());
+    EXPECT_EQ(stored(call, "completed"), 1);
+    ASSERT_EQ(posted.size(), 1u);
+
+    row = rowOf(order);
+    ASSERT_TRUE(row && row->actionMenuButton());
+    tapOn(row->actionMenuButton());
+    auto picker = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(topScreen());
+    ASSERT_TRUE(picker && picker->modelDataTableView())
+        << "the row's actions: " << (topScreen() ? topScreen()->objectClass().name() : std::string("none"));
+    std::optional<std::int64_t> cancelAt;
+    const ns::Array& entries = picker->modelResultsMutableArray();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        auto entry = entries[i].objectAs<ModelDataPickerObject>();
+        if (entry && entry->codeid() == static_cast<std::int64_t>(ActionMenuButton::kActionCancel))
+            cancelAt = static_cast<std::int64_t>(i);
+    }
+    ASSERT_TRUE(cancelAt) << "the row offers cancel";
+    tapOn(picker->modelDataTableView()->cellForRowAtIndexPath(ns::IndexPath{0, *cancelAt}));
+    auto alert = std::dynamic_pointer_cast<ui::AlertController>(topScreen());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->alertTitle().value_or(""), "Cancel to-do");
+    std::shared_ptr<ui::AlertAction> yes;
+    for (const auto& action : alert->actions())
+        if (action->title() == "Yes") yes = action;
+    ASSERT_TRUE(yes);
+    alert->tapAction(yes);
+    settle();
+    EXPECT_EQ(stored(order, "canceled"), 1);
+    EXPECT_EQ(stored(call, "canceled"), 0);
+    EXPECT_EQ(posted.size(), 2u);
 }
 
 TEST_F(AgendaToDoPageTest, ThePagePassesTheAuditInBothSkinsOnPhoneAndTablet) {

@@ -1,7 +1,7 @@
 // The road to the to-dos in the shipped program, on a tablet and on a phone: the side menu's Agenda, the strip's
 // to-do page with the demo's categories, its add menu opening the to-do editor with its reminder item, two new to-dos
-// typed and saved; on the tablet one completed and the other cancelled through their rows (the cancel confirmed with
-// Yes); then the summary page with the day's to-dos. Every screen reached is audited and pictured under
+// typed and saved; one completed and the other cancelled through their rows (the cancel confirmed with Yes),
+// on the phone too; then the summary page with the day's to-dos. Every screen reached is audited and pictured under
 // build/screens/road-agenda-todo/.
 #include <gtest/gtest.h>
 
@@ -133,9 +133,8 @@ TEST_P(AgendaToDoRoadProgramTest, AUserAddsCompletesAndCancelsToDosAndOpensTheSu
         addToDo("Call Mrs Georgiou", "t2-editor");
         addToDo("Order a scarf", "");
 
-        // Completing and cancelling through the rows: a phone's page shows its category column over the to-dos
-        // (the list base's layout on phones), so the rows are reached on tablets.
-        if (!phone) {
+        // Completing and cancelling through the rows, on a phone too, where the category column stands as a band
+        // over the to-dos.
         auto rows = shownRows(*page);
         ASSERT_GE(rows.size(), 2u) << "two open to-dos on the page";
         auto done = rows[0]->toDoTranObject();
@@ -173,7 +172,6 @@ TEST_P(AgendaToDoRoadProgramTest, AUserAddsCompletesAndCancelsToDosAndOpensTheSu
         waitForIndicator(*agenda);
         EXPECT_EQ(deviceText("SELECT canceled FROM todo_tran WHERE " + droppedKey), "1");
         shoot("t4-after");
-        }
 
         openPage(*agenda, 4);
         auto summary = std::dynamic_pointer_cast<AgendaSummaryViewController>(agenda->currentPage());
@@ -181,7 +179,7 @@ TEST_P(AgendaToDoRoadProgramTest, AUserAddsCompletesAndCancelsToDosAndOpensTheSu
         EXPECT_EQ(agenda->weekButton()->alpha(), 0);
         ASSERT_TRUE(summary->secondTableView());
         EXPECT_EQ(summary->getAgendaMainFilterForTable(*summary->secondTableView()), UserAgendaMethods::kToDos);
-        EXPECT_GE(summary->secondTableView()->numberOfRowsInSection(0), phone ? 2 : 1) << "the day's to-dos";
+        EXPECT_GE(summary->secondTableView()->numberOfRowsInSection(0), 1) << "the day's to-dos";
         shoot("t5-summary", phone ? Roads::MeantFinding(calendarCaption) : Roads::MeantFinding());
     });
 }

@@ -35,6 +35,9 @@ constexpr double kHeaderStripHeight = 44;
 constexpr double kAddBarHeight = 60;
 constexpr double kShadowWidth = 4;
 constexpr double kDetailSideMargin = 10;
+// On phones the filter column is a band over the detail list: at most this share of the page's height, so that the
+// list keeps most of the page (a longer band scrolls).
+constexpr double kPhoneFilterBandMaxShare = 0.4;
 
 // Theme colour indexes and names of the page.
 constexpr std::int64_t kViewTextColorIndex = 4;
@@ -56,7 +59,8 @@ using namespace agendadetail;
 
 // The page's view: the filter column (its header strip with the title, its paged tables, the shadow at its
 // trailing edge) beside the detail column (its header strip and its paged tables), over the bar that hosts the add
-// menu on tablets. A column that is taken out lets the other reach the page's edges.
+// menu on tablets. A column that is taken out lets the other reach the page's edges. On phones the page stacks the
+// two columns instead (layOutFilterBandForPhone).
 struct AgendaDetailViewControllerNib {
     static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>& owner) {
         auto root = ui::View::create<ZOVView>();
@@ -94,6 +98,9 @@ struct AgendaDetailViewControllerNib {
             return c;
         };
         auto filterWidth = filter->widthAnchor().constraintEqualToConstant(kFilterColumnWidth);
+        auto filterAboveAdd = filter->bottomAnchor().constraintEqualToAnchor(add->topAnchor());
+        auto filterAtBottom = low(filter->bottomAnchor().constraintEqualToAnchor(safe->bottomAnchor()));
+        auto detailAtTop = detail->topAnchor().constraintEqualToAnchor(safe->topAnchor());
         auto detailAfterFilter = detail->leadingAnchor().constraintEqualToAnchor(filter->trailingAnchor());
         auto detailLeading =
             detailPages->leadingAnchor().constraintEqualToAnchor(detail->leadingAnchor(), kDetailSideMargin);
@@ -102,8 +109,8 @@ struct AgendaDetailViewControllerNib {
         ui::LayoutConstraint::activateConstraints({
             filter->topAnchor().constraintEqualToAnchor(safe->topAnchor()),
             filter->leadingAnchor().constraintEqualToAnchor(safe->leadingAnchor()),
-            filter->bottomAnchor().constraintEqualToAnchor(add->topAnchor()),
-            low(filter->bottomAnchor().constraintEqualToAnchor(safe->bottomAnchor())),
+            filterAboveAdd,
+            filterAtBottom,
             filterWidth,
             // Without its width (phones) the filter column fills the page.
             low(filter->trailingAnchor().constraintEqualToAnchor(safe->trailingAnchor())),
@@ -125,7 +132,7 @@ struct AgendaDetailViewControllerNib {
             shadow->trailingAnchor().constraintEqualToAnchor(filter->trailingAnchor()),
             shadow->widthAnchor().constraintEqualToConstant(kShadowWidth),
 
-            detail->topAnchor().constraintEqualToAnchor(safe->topAnchor()),
+            detailAtTop,
             detailAfterFilter,
             low(detail->leadingAnchor().constraintEqualToAnchor(safe->leadingAnchor())),
             detail->trailingAnchor().constraintEqualToAnchor(safe->trailingAnchor()),
@@ -160,6 +167,8 @@ struct AgendaDetailViewControllerNib {
             page->m_detailViewWithFilterViewLeadingConstraint = detailAfterFilter;
             page->m_detailCollectionViewLeadingConstraint = detailLeading;
             page->m_detailCollectionViewTrailingConstraint = detailTrailing;
+            page->m_filterColumnBottomConstraints = {filterAboveAdd, filterAtBottom};
+            page->m_detailViewTopConstraint = detailAtTop;
         }
         return {root};
     }
@@ -279,6 +288,7 @@ void AgendaDetailViewController::viewDidLoad() {
                 m_detailViewWithFilterViewLeadingConstraint->setActive(false);
             if (auto header = filterHeaderView()) header->removeFromSuperview();
             if (auto shadow = filterShadowImageView()) shadow->removeFromSuperview();
+            if (m_enableDetailView) layOutFilterBandForPhone();
         }
     } else if (auto filter = filterView()) {
         filter->removeFromSuperview();
@@ -295,6 +305,37 @@ void AgendaDetailViewController::viewDidLoad() {
     } else if (auto header = detailHeaderView()) {
         header->removeFromSuperview();
     }
+}
+
+void AgendaDetailViewController::layOutFilterBandForPhone() {
+    auto filter = filterView();
+    auto detail = detailView();
+    if (!filter || !detail || !filter->superview() || filter->superview() != detail->superview()) return;
+    // Side by side, the filter column would cover the list on a phone's narrow page: it stands as a band over the
+    // list instead, both the page's width, the band as high as its shown rows (up to its share of the page).
+    for (const auto& c : m_filterColumnBottomConstraints)
+        if (c) c->setActive(false);
+    if (m_detailViewTopConstraint) m_detailViewTopConstraint->setActive(false);
+    auto page = filter->superview();
+    m_filterBandHeightConstraint = filter->heightAnchor().constraintEqualToConstant(0);
+    m_filterBandHeightConstraint->setPriority(ui::LayoutPriority{998});
+    ui::LayoutConstraint::activateConstraints({
+        detail->topAnchor().constraintEqualToAnchor(filter->bottomAnchor()),
+        filter->heightAnchor().constraintLessThanOrEqualToAnchorMultiplier(page->heightAnchor(),
+                                                                           kPhoneFilterBandMaxShare),
+        m_filterBandHeightConstraint,
+    });
+    // A band without rows shows nothing of its table.
+    filter->setClipsToBounds(true);
+    refreshFilterBandHeight();
+}
+
+void AgendaDetailViewController::refreshFilterBandHeight() {
+    if (!m_filterBandHeightConstraint) return;
+    double height = 0;
+    for (const Item& row : m_filterVisibleSectionsArray)
+        if (row && !row->isHidden()) height += kFilterRowHeight;
+    if (m_filterBandHeightConstraint->constant() != height) m_filterBandHeightConstraint->setConstant(height);
 }
 
 void AgendaDetailViewController::setUpAddMenu() {
@@ -482,6 +523,7 @@ void AgendaDetailViewController::refreshSectionsArrayWithDetailArray(const Items
 void AgendaDetailViewController::setFilterSectionsArray(Items rows) {
     m_filterSectionsArray = std::move(rows);
     m_filterVisibleSectionsArray = m_filterSectionsArray;
+    refreshFilterBandHeight();
     setSelectedFilterItem(m_filterVisibleSectionsArray.empty() ? nullptr : m_filterVisibleSectionsArray.front());
 }
 
@@ -519,6 +561,8 @@ void AgendaDetailViewController::refreshTableViews(const std::vector<std::shared
                                   [](const Item& row) { return row && !row->isHidden(); });
         if (shown != m_filterVisibleSectionsArray.end()) m_selectedFilterItem = *shown;
     }
+    // A day may show or hide a filter row (an inactive category with items only on some days).
+    refreshFilterBandHeight();
     std::weak_ptr<AgendaDetailViewController> weak = detailSelf();
     for (const auto& table : tables) {
         if (!table) continue;

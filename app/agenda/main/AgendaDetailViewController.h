@@ -1,9 +1,9 @@
 // AgendaDetailViewController: the base of every page of the agenda screen (appointments, shifts, to-dos, campaign
 // calls, summary). It shows the items of the day the agenda screen's calendar selected as rows of a detail table,
-// optionally beside a filter column whose rows are the detail table's sections (tablets), lets the user open a
-// row's extra information, offers a floating add menu, pages the detail list from day to day in step with the week
-// calendar (tablets), covers the list with the selected date while the calendar shows other days, and refreshes
-// the page's synchronisation module from the server with a pull (only when the general setting
+// optionally beside a filter column whose rows are the detail table's sections (on phones a band over the list),
+// lets the user open a row's extra information, offers a floating add menu, pages the detail list from day to day
+// in step with the week calendar (tablets), covers the list with the selected date while the calendar shows other
+// days, and refreshes the page's synchronisation module from the server with a pull (only when the general setting
 // "enableManualProcRefresh" is on).
 //
 //     auto page = ZOVViewController::newViewController<AgendaAppointmentViewController>();  // nib of the base
@@ -321,6 +321,9 @@ private:
                             const std::shared_ptr<ui::TableView>& table);
     void afterReload(const std::shared_ptr<CollectionTableView>& table);
     void applyDisableLabelSkin();
+    // Phones: the filter column as a band over the detail list, as high as its shown rows.
+    void layOutFilterBandForPhone();
+    void refreshFilterBandHeight();
     // The rows a detail section shows under the chosen filter row.
     std::int64_t rowsInDetailSection(std::int64_t section) const;
 
@@ -365,6 +368,11 @@ private:
     std::shared_ptr<ui::LayoutConstraint> m_detailCollectionViewTrailingConstraint;
     std::shared_ptr<ui::LayoutConstraint> m_detailViewWithFilterViewLeadingConstraint;
     std::shared_ptr<ui::LayoutConstraint> m_filterViewWidthConstraint;
+    // The filter column down to the page's bottom and the detail column from the page's top (given up on phones),
+    // and the band's height on phones.
+    std::vector<std::shared_ptr<ui::LayoutConstraint>> m_filterColumnBottomConstraints;
+    std::shared_ptr<ui::LayoutConstraint> m_detailViewTopConstraint;
+    std::shared_ptr<ui::LayoutConstraint> m_filterBandHeightConstraint;
     std::weak_ptr<ZOVView> m_detailHeaderView;
     std::weak_ptr<ZOVView> m_filterHeaderView;
     std::weak_ptr<ZOVLabel> m_filterHeaderLabel;
