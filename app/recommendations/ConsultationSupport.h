@@ -18,3 +18,12 @@ inline constexpr const char* kCategoryBorderColor = "categoryButtonBorderBackgro
 // The text colour theme index the consultation titles use.
 inline constexpr std::int64_t kTitleColorIndex = 4;
 }  // namespace consultation
+
+#include <string>
+
+namespace consultation {
+// The translation with the count in place of its first integer placeholder ("%d", "%i", "%ld", "%lu" ...); every
+// other "%" stays as it is written, so a translation never acts as a format. Without an integer placeholder the
+// translation is returned as it is.
+std::string textWithCount(const std::string& translation, std::int64_t count);
+}  // namespace consultation

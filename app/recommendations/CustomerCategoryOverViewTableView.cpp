@@ -136,9 +136,13 @@ std::shared_ptr<ui::TableViewCell> CustomerCategoryOverViewTableView::tableViewC
     else if (auto height = row->notesHeightLayoutConstraint())
         height->setConstant(static_cast<ui::Float>(open->second));
     const auto* rows = rowsOfSection(indexPath.section);
-    if (rows && indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < rows->size())
-        row->setModelObject(
-            ns::Value(std::static_pointer_cast<ns::Object>((*rows)[static_cast<std::size_t>(indexPath.row)])));
+    if (rows && indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < rows->size()) {
+        const auto& choice = (*rows)[static_cast<std::size_t>(indexPath.row)];
+        row->setModelObject(ns::Value(std::static_pointer_cast<ns::Object>(choice)));
+        if (!choice) return row;
+        if (const auto descr = m_descriptions.find(textOf(choice->csc_code())); descr != m_descriptions.end())
+            if (auto title = row->custSubCategoryTitleLabel()) title->setText(descr->second);
+    }
     return row;
 }
 

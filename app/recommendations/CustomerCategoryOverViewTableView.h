@@ -70,6 +70,12 @@ public:
     // Source and delegate, no separators, the row and header registrations (also done when the list is made).
     void initializeTableView() override;
 
+    // Sub-category code -> the description a row shows in place of its record's (a screen shown in another
+    // language than the settings' one); empty: the records' own.
+    void setSubCategoryDescriptions(std::map<std::string, std::string> descriptions) {
+        m_descriptions = std::move(descriptions);
+    }
+
     bool shouldBeSingleView() const { return m_singleView; }
     // YES also registers the single-view header.
     void setShouldBeSingleView(bool single);
@@ -119,4 +125,5 @@ private:
     bool m_headerButtons{false};
     std::weak_ptr<CustomerCategoryOverViewTableViewDelegate> m_delegate;
     std::map<std::string, double> m_openNotes;
+    std::map<std::string, std::string> m_descriptions;
 };

@@ -47,13 +47,7 @@ protected:
             "('BEAUTY', 'SKIN', 'OILY'), ('BEAUTY', 'FABRIC', 'COTTON'), ('BEAUTY', 'FABRIC', 'LINEN'), "
             "('BEAUTY', 'FABRIC', 'SILK'), ('BEAUTY', 'EYES', 'BLUE'), ('BEAUTY', 'EYES', 'GREEN'), "
             "('BEAUTY', 'LIPS', 'BALM'), ('BEAUTY', 'LIPS', 'GLOSS'), ('BEAUTY', 'OLD', 'RETIRED')");
-        rawExecute(std::string("INSERT INTO custcategory_tran (customer, cc_code, csc_code, clubcategory, notes, "
-                               "curdate) VALUES ('C1', 'SKIN', 'DRY', 'BEAUTY', '") +
-                   kRichCreamNote +
-                   "', '2026-03-01 10:00:00'), ('C1', 'FABRIC', 'LINEN', 'BEAUTY', NULL, '2026-03-01 10:00:00'), "
-                   "('C1', 'FABRIC', 'COTTON', 'BEAUTY', '', '2026-03-01 10:00:00'), "
-                   "('C1', 'FABRIC', 'SILK', 'BEAUTY', 'kept', '2026-03-01 10:00:00'), "
-                   "('C1', 'OLD', 'RETIRED', 'BEAUTY', 'kept', '2026-03-01 10:00:00')");
+        insertStoredRows();
         apptest::addTranslations({
             {"menuLabelCustomerConsultation", "Consultation"},
             {"labelOverview", "Overview"},
@@ -65,6 +59,18 @@ protected:
             {"alertMessageAvailableCategoriesToSelect", "You may choose up to %d answers (100%@ of the list)."},
             {"alertMessageRequireFilling", "Please fill in the required fields."},
         });
+    }
+
+    // C1's stored consultation: dry skin with a note, linen and cotton, and rows of an inactive sub-category and an
+    // inactive category.
+    void insertStoredRows() {
+        rawExecute(std::string("INSERT INTO custcategory_tran (customer, cc_code, csc_code, clubcategory, notes, "
+                               "curdate) VALUES ('C1', 'SKIN', 'DRY', 'BEAUTY', '") +
+                   kRichCreamNote +
+                   "', '2026-03-01 10:00:00'), ('C1', 'FABRIC', 'LINEN', 'BEAUTY', NULL, '2026-03-01 10:00:00'), "
+                   "('C1', 'FABRIC', 'COTTON', 'BEAUTY', '', '2026-03-01 10:00:00'), "
+                   "('C1', 'FABRIC', 'SILK', 'BEAUTY', 'kept', '2026-03-01 10:00:00'), "
+                   "('C1', 'OLD', 'RETIRED', 'BEAUTY', 'kept', '2026-03-01 10:00:00')");
     }
 
     // The stored rows of a customer, as "cc_code/csc_code=notes" in code order.
