@@ -28,8 +28,8 @@
 #include "records/AppImageGroups.h"
 #include "records/Club.h"
 #include "records/CustParamRequiredColumn.h"
-#include "records/CustRelCategory.h"
 #include "records/CustParamScenario.h"
+#include "records/CustRelCategory.h"
 #include "records/Customer.h"
 #include "records/CustomerTerm.h"
 #include "records/RecordValues.h"
@@ -75,6 +75,9 @@ constexpr double kLanguageSelectorHeight = 40;
 constexpr double kScreenInset = 20;
 constexpr double kSelectorInset = 10;
 constexpr double kCoverLabelFontStyle = 5;
+constexpr const char* kSelectorChipColor = "editHeaderBackgroundColor";
+// Corners of 5 points.
+constexpr std::int64_t kChipCorners = 31;
 
 std::vector<std::string> codesOf(const CustCategory::Categories& categories) {
     std::vector<std::string> codes;
@@ -113,8 +116,9 @@ public:
         if (!screen || screen->m_buttonCategories.empty() || path.item() < 0) return nullptr;
         const auto& buttons = screen->m_buttonCategories;
         if (isStrip(collection))
-            return static_cast<std::size_t>(path.item()) < buttons.size() ? buttons[static_cast<std::size_t>(path.item())]
-                                                                          : nullptr;
+            return static_cast<std::size_t>(path.item()) < buttons.size()
+                       ? buttons[static_cast<std::size_t>(path.item())]
+                       : nullptr;
         // A grid position shows the first button category placed there.
         for (const auto& category : buttons)
             if (category && category->photo_section().isNumber() &&
@@ -125,9 +129,10 @@ public:
     std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView& collection,
                                                                    ns::IndexPath path) override {
         const bool strip = isStrip(collection);
-        auto cell = std::dynamic_pointer_cast<CustomerCategoryColletionViewCell>(collection.dequeueReusableCell(
-            strip ? CustomerCategoryColletionViewCell::kStripIdentifier : CustomerCategoryColletionViewCell::kButtonIdentifier,
-            path));
+        auto cell = std::dynamic_pointer_cast<CustomerCategoryColletionViewCell>(
+            collection.dequeueReusableCell(strip ? CustomerCategoryColletionViewCell::kStripIdentifier
+                                                 : CustomerCategoryColletionViewCell::kButtonIdentifier,
+                                           path));
         if (!cell) return nullptr;
         cell->setIsButton(!strip);
         cell->setModelObject(categoryAt(collection, path));
@@ -168,7 +173,8 @@ struct CustomerCategoriesViewControllerNib {
         auto screen = std::dynamic_pointer_cast<Screen>(owner);
         auto area = ui::View::create<ZOVView>();
         auto header = ui::View::create<ZOVView>();
-        auto segments = SegmentedButtonsView::createWithItems<SegmentedButtonsView>({"labelImageView", "labelListView"});
+        auto segments =
+            SegmentedButtonsView::createWithItems<SegmentedButtonsView>({"labelImageView", "labelListView"});
         auto container = ui::View::create<ZOVView>();
         auto face = ui::View::create<ZOVImageView>();
         auto grid = ui::View::create<ZOVCollectionView>();
@@ -211,7 +217,8 @@ struct CustomerCategoriesViewControllerNib {
             area->topAnchor().constraintEqualToAnchor(guide->topAnchor()),
             area->leadingAnchor().constraintEqualToAnchor(guide->leadingAnchor()),
             guide->bottomAnchor().constraintEqualToAnchor(area->bottomAnchor()),
-            area->widthAnchor().constraintEqualToAnchor(guide->widthAnchor(), static_cast<ui::Float>(kCategoryAreaShare)),
+            area->widthAnchor().constraintEqualToAnchor(guide->widthAnchor(),
+                                                        static_cast<ui::Float>(kCategoryAreaShare), 0),
             separator->topAnchor().constraintEqualToAnchor(guide->topAnchor()),
             separator->leadingAnchor().constraintEqualToAnchor(area->trailingAnchor()),
             separator->widthAnchor().constraintEqualToConstant(1),
@@ -337,7 +344,9 @@ void Screen::setIsFromCriteria(bool fromCriteria) {
     if (fromCriteria) m_shouldBeSingleView = true;
 }
 
-void Screen::setCustomer(const std::shared_ptr<Customer>& customer) { ZOVCustomerViewController::setCustomer(customer); }
+void Screen::setCustomer(const std::shared_ptr<Customer>& customer) {
+    ZOVCustomerViewController::setCustomer(customer);
+}
 
 void Screen::viewDidLoad() {
     ZOVCustomerViewController::viewDidLoad();
@@ -384,7 +393,8 @@ void Screen::setUpSingleView() {
     }
     if (auto overview = categoriesOverviewTableView()) {
         overview->setShouldHaveHeaderButtons(true);
-        overview->setOverviewDictionaryDelegate(std::static_pointer_cast<CustomerCategoryOverViewTableViewDelegate>(self()));
+        overview->setOverviewDictionaryDelegate(
+            std::static_pointer_cast<CustomerCategoryOverViewTableViewDelegate>(self()));
     }
 }
 
@@ -392,8 +402,9 @@ void Screen::setUpFullView() {
     if (auto container = containerView()) container->setClipsToBounds(true);
     m_collections = std::make_shared<consultationscreen::CategoryCollections>(self());
     const auto factory = [] {
-        return std::static_pointer_cast<ui::CollectionViewCell>(ZOVCollectionViewCell::newFromXibName<CustomerCategoryColletionViewCell>(
-            std::string(CustomerCategoryColletionViewCell::kNibName)));
+        return std::static_pointer_cast<ui::CollectionViewCell>(
+            ZOVCollectionViewCell::newFromXibName<CustomerCategoryColletionViewCell>(
+                std::string(CustomerCategoryColletionViewCell::kNibName)));
     };
     CustomerCategoryColletionViewCell::registerNib();
     for (const auto& collection : {buttonsCollectionView(), categoriesCollectionView()}) {
@@ -422,7 +433,8 @@ void Screen::setUpFullView() {
     showListView(m_buttonCategories.empty());
     if (auto strip = categoriesCollectionView()) {
         if (m_buttonCategories.size() < kStripArrowThreshold) {
-            if (auto leading = categoriesCollectionViewLeadingConstraint()) leading->setConstant(kStripInsetFewCategories);
+            if (auto leading = categoriesCollectionViewLeadingConstraint())
+                leading->setConstant(kStripInsetFewCategories);
         } else {
             strip->enableArrowIndicatorsForScrollDirection(1, ui::Size{12, 32}, false);
             for (const auto& arrow : {strip->priorArrowIndicatorButton(), strip->nextArrowIndicatorButton()}) {
@@ -562,7 +574,8 @@ void Screen::initializeLanguageSelector(const CustCategory::Categories& categori
         auto languages = CustCategoryLangDescr::fetchAllActiveCustCategoriesLanguagesCodes(codesOf(categories));
         if (languages && !languages->empty()) {
             std::sort(languages->begin(), languages->end());
-            auto selector = LanguageSelectionView::create(ui::Rect(0, 0, kLanguageSelectorWidth, kLanguageSelectorHeight));
+            auto selector =
+                LanguageSelectionView::create(ui::Rect(0, 0, kLanguageSelectorWidth, kLanguageSelectorHeight));
             ns::Error error;
             if (selector->initializeLanguageSelectionViewForLanguagesCodes(*languages, currentLanguage(), &error)) {
                 selector->setLanguageSelectionDelegate(std::static_pointer_cast<LanguageSelectionViewDelegate>(self()));
@@ -570,21 +583,36 @@ void Screen::initializeLanguageSelector(const CustCategory::Categories& categori
                 m_languageSelectorKept = selector;
                 m_languageSelectionView = selector;
                 if (auto header = overviewHeaderView()) {
+                    // The selector is drawn for a bar: it sits on a chip of the header colour in the overview's
+                    // header.
+                    auto chip = ui::View::create<ZOVView>();
+                    chip->setTranslatesAutoresizingMaskIntoConstraints(false);
+                    selector->setTranslatesAutoresizingMaskIntoConstraints(false);
+                    chip->addSubview(selector);
+                    header->addSubview(chip);
+                    m_languageChip = chip;
+                    std::vector<ui::LayoutConstraintPtr> placed{
+                        selector->topAnchor().constraintEqualToAnchor(chip->topAnchor()),
+                        chip->bottomAnchor().constraintEqualToAnchor(selector->bottomAnchor()),
+                        selector->leadingAnchor().constraintEqualToAnchor(chip->leadingAnchor(), kSelectorInset),
+                        chip->trailingAnchor().constraintEqualToAnchor(selector->trailingAnchor(), kSelectorInset),
+                        selector->widthAnchor().constraintEqualToConstant(kLanguageSelectorWidth),
+                        header->trailingAnchor().constraintEqualToAnchor(chip->trailingAnchor(), kSelectorInset),
+                    };
                     if (m_shouldBeSingleView) {
                         if (auto height = m_overviewHeaderHeight.lock()) height->setConstant(kHeaderHeight);
-                        UIViewConstraints::addSubview(header, selector,
-                                                      ns::Value{{"top", 0},
-                                                                {"bottom", kSelectorInset},
-                                                                {"trailing", kSelectorInset},
-                                                                {"width", kLanguageSelectorWidth}});
+                        placed.push_back(
+                            chip->topAnchor().constraintEqualToAnchor(header->topAnchor(), kSelectorInset));
+                        placed.push_back(
+                            header->bottomAnchor().constraintEqualToAnchor(chip->bottomAnchor(), kSelectorInset));
                         UIViewTheme::applyLayerTheme(header, kScreenBottomLineLayer);
                     } else {
-                        UIViewConstraints::addSubview(header, selector,
-                                                      ns::Value{{"trailing", kSelectorInset},
-                                                                {"centervertical", 0},
-                                                                {"width", kLanguageSelectorWidth},
-                                                                {"height", kLanguageSelectorHeight}});
+                        placed.push_back(chip->centerYAnchor().constraintEqualToAnchor(header->centerYAnchor()));
+                        placed.push_back(chip->heightAnchor().constraintEqualToConstant(kLanguageSelectorHeight));
                     }
+                    ui::LayoutConstraint::activateConstraints(placed);
+                    UIViewTheme::applyThemeBackgroundColorName(chip, kSelectorChipColor);
+                    UIViewTheme::applyLayerTheme(chip, kChipCorners);
                 }
                 placed = true;
             }
@@ -593,6 +621,7 @@ void Screen::initializeLanguageSelector(const CustCategory::Categories& categori
     if (placed) return;
     // Without a language to offer, the overview has no header.
     if (auto selector = languageSelectionView()) selector->removeFromSuperview();
+    if (m_languageChip) m_languageChip->removeFromSuperview();
     m_languageSelectorKept.reset();
     if (auto header = overviewHeaderView()) {
         if (auto height = m_overviewHeaderHeight.lock()) height->setConstant(0);
@@ -604,7 +633,7 @@ void Screen::initializeLanguageSelector(const CustCategory::Categories& categori
 }
 
 void Screen::refreshCategoriesTableViewWithOverViewDictionary(const CustCategoryTran::ChoicesByCategory& overview,
-                                                               const CustCategory::Categories& categories) {
+                                                              const CustCategory::Categories& categories) {
     auto list = categoriesOverviewTableView();
     if (!list) return;
     list->resetAllTableViewCellHeight();
@@ -673,7 +702,8 @@ void Screen::pushCustSubCategoriesModelDataPickerForCustCategory(const std::shar
         }
     picker->modelDataPicker()->setResultsArray(entries);
     picker->modelDataPicker()->setNavigationTitle(textOf(category->descr()));
-    picker->setAllowsMultipleSelection(category->multiselect().isNumber() && category->multiselect().integerValue() != 0);
+    picker->setAllowsMultipleSelection(category->multiselect().isNumber() &&
+                                       category->multiselect().integerValue() != 0);
     picker->setSelectedItemsArray(selected);
     std::weak_ptr<Screen> weak = self();
     const bool tablet = m_ipadNavigation != nullptr;
@@ -718,7 +748,8 @@ void Screen::didModelDataPickerDoneButtonTappedWithSelectedItemsArray(ModelDataP
         // In single view every category keeps its (possibly empty) entry so that the overview shows them all.
         CustCategory::Categories all = m_listCategories;
         all.insert(all.end(), m_buttonCategories.begin(), m_buttonCategories.end());
-        if (m_shouldBeSingleView) all = categoriesOverviewTableView() ? categoriesOverviewTableView()->sectionsArray() : all;
+        if (m_shouldBeSingleView)
+            all = categoriesOverviewTableView() ? categoriesOverviewTableView()->sectionsArray() : all;
         refreshCategoriesTableViewWithOverViewDictionary(m_choice, filteredForFullView(all));
         selectionDidChange();
         if (m_isNewCustomer)
@@ -750,15 +781,17 @@ void Screen::selectionDidChange() {
 }
 
 void Screen::shouldApplyBlurToBackground(bool blur) {
+    // The overview list is blurred behind the picker. The navigation bar and the overview's header (its language
+    // selector) only stop taking touches: blurred, their white titles on the header colour would no longer read,
+    // and they must read again at once when the picker closes.
     auto nav = zovNavigationController();
-    auto bar = nav ? std::static_pointer_cast<ui::View>(nav->navigationBar()) : nullptr;
-    auto overviewArea = overviewContainerView();
-    for (const auto& target : {bar, std::static_pointer_cast<ui::View>(overviewArea)}) {
-        if (!target) continue;
+    if (auto bar = nav ? nav->navigationBar() : nullptr) bar->setUserInteractionEnabled(!blur);
+    if (auto header = overviewHeaderView()) header->setUserInteractionEnabled(!blur);
+    if (auto overview = categoriesOverviewTableView()) {
         if (blur)
-            UIViewBlurHelper::applyBlurImageView(target);
+            UIViewBlurHelper::applyBlurImageView(overview);
         else
-            UIViewBlurHelper::dismissBlurImageView(target);
+            UIViewBlurHelper::dismissBlurImageView(overview);
     }
     m_shouldContinueToOtherViewController = !blur;
 }
@@ -884,7 +917,8 @@ std::shared_ptr<CustParamRequiredColumn> Screen::getCustParamRequiredColumnForSe
     if (scenarioCode.empty()) return nullptr;
     auto scenario = CustParamScenario::cachedScenarioWithCode(scenarioCode);
     if (!scenario || !scenario->check_required().boolValue()) return nullptr;
-    return CustParamRequiredColumn::cachedCustParamRequiredColumnForScenario(scenarioCode, std::string(kRequiredSource));
+    return CustParamRequiredColumn::cachedCustParamRequiredColumnForScenario(scenarioCode,
+                                                                             std::string(kRequiredSource));
 }
 
 bool Screen::shouldContinueWithUpdate() {
@@ -945,14 +979,15 @@ void Screen::didBackButtonTapped(const std::shared_ptr<ns::Object>& sender) {
     for (const auto& [code, rows] : m_choice) gathered.insert(gathered.end(), rows.begin(), rows.end());
     if (static_cast<std::int64_t>(gathered.size()) > m_multiselectNumOfValues) {
         const std::string message = consultation::textWithCount(
-            NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(kLimitMessageKey), m_multiselectNumOfValues);
+            NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(kLimitMessageKey),
+            m_multiselectNumOfValues);
         AlertControllerMethods::showAlertWithTitle(kLimitTitleKey, message, self());
         return;
     }
     ZOVCustomerViewController::didBackButtonTapped(sender);
     if (auto opener = m_categoriesDelegate.lock())
-        opener->categoriesVCDidSelectCategoriesArray(*this, gathered.empty() ? std::nullopt
-                                                                             : std::optional<CustCategoryTran::Choices>(gathered));
+        opener->categoriesVCDidSelectCategoriesArray(
+            *this, gathered.empty() ? std::nullopt : std::optional<CustCategoryTran::Choices>(gathered));
 }
 
 // ---- Appearance ----
@@ -968,7 +1003,8 @@ void Screen::checkAccessGate() {
     std::optional<std::string> reason;
     if (clubCategory().empty())
         reason = kNoParameterizationKey;
-    else if (auto term = shown ? shown->getCustomerTerm() : nullptr; term && !term->shouldAllowModuleConsulationForCustomer(*shown))
+    else if (auto term = shown ? shown->getCustomerTerm() : nullptr;
+             term && !term->shouldAllowModuleConsulationForCustomer(*shown))
         reason = kDeclinedKey;
     auto root = view();
     if (reason && root->isUserInteractionEnabled()) {
@@ -1001,18 +1037,20 @@ void Screen::updateFaceImage() {
 void Screen::applySkin() {
     ZOVCustomerViewController::applySkin();
     auto root = view();
-    for (const auto& v : std::vector<ui::ViewPtr>{root, overviewContainerView(), categoriesOverviewTableView(), headerView(),
-                                                  overviewHeaderView(), custCategoriesTableView()})
+    for (const auto& v : std::vector<ui::ViewPtr>{root, overviewContainerView(), categoriesOverviewTableView(),
+                                                  headerView(), overviewHeaderView(), custCategoriesTableView()})
         if (v) UIViewTheme::applyThemeBackgroundColorName(v, consultation::kEditBackground);
     if (auto separator = separatorImageContainerView())
         UIViewTheme::applyThemeBackgroundColorName(separator, consultation::kCategoryBorderColor);
     if (auto title = overviewHeaderTitleLabel()) {
         UIViewTheme::applyThemeTextColorName(title, kHeaderTextColor);
         UIViewTheme::applyThemeFontStyle(title, 4, 3);
-        UIViewTheme::applyLayerThemeWithColorThemeName(title, kScreenBottomLineLayer, kHeaderTextColor, consultation::kFontColors);
+        UIViewTheme::applyLayerThemeWithColorThemeName(title, kScreenBottomLineLayer, kHeaderTextColor,
+                                                       consultation::kFontColors);
     }
     if (auto header = headerView())
-        UIViewTheme::applyLayerThemeWithColorThemeName(header, kScreenBottomLineLayer, kHeaderTextColor, consultation::kFontColors);
+        UIViewTheme::applyLayerThemeWithColorThemeName(header, kScreenBottomLineLayer, kHeaderTextColor,
+                                                       consultation::kFontColors);
     if (auto segments = changeViewSegmentedControl())
         UIViewTheme::applyThemeTintColorName(segments, kHeaderTextColor, consultation::kFontColors);
     if (auto face = faceImageView()) {

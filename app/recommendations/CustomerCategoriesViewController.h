@@ -194,9 +194,7 @@ public:
     std::shared_ptr<ZOVView> overviewHeaderView() const { return m_overviewHeaderView.lock(); }
     std::shared_ptr<ZOVLabel> overviewHeaderTitleLabel() const { return m_overviewHeaderTitleLabel.lock(); }
     std::shared_ptr<ZOVView> separatorImageContainerView() const { return m_separator.lock(); }
-    std::shared_ptr<CustomerCategoryOverViewTableView> categoriesOverviewTableView() const {
-        return m_overview.lock();
-    }
+    std::shared_ptr<CustomerCategoryOverViewTableView> categoriesOverviewTableView() const { return m_overview.lock(); }
     std::shared_ptr<LanguageSelectionView> languageSelectionView() const { return m_languageSelectionView.lock(); }
     std::shared_ptr<ZOVLabel> blockedLabel() const { return m_blockedLabel.lock(); }
     std::shared_ptr<ui::LayoutConstraint> categoriesCollectionViewLeadingConstraint() const {
@@ -270,6 +268,7 @@ private:
     std::shared_ptr<ui::SwipeGestureRecognizer> m_swipeGesture;
     std::shared_ptr<ui::View> m_blockCover;
     std::shared_ptr<LanguageSelectionView> m_languageSelectorKept;
+    std::shared_ptr<ZOVView> m_languageChip;
 
     std::weak_ptr<ZOVView> m_categoriesContainerView;
     std::weak_ptr<ZOVView> m_containerView;

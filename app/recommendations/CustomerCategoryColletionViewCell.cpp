@@ -6,6 +6,7 @@
 #include "records/AppImageGroups.h"
 #include "records/CustCategory.h"
 #include "records/RecordValues.h"
+#include "ui/Color.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/Nib.h"
@@ -76,6 +77,15 @@ void CustomerCategoryColletionViewCell::setIsButton(bool isButton) {
     ui::LayoutConstraint::deactivateConstraints(isButton ? m_stripConstraints : m_buttonConstraints);
     ui::LayoutConstraint::activateConstraints(isButton ? m_buttonConstraints : m_stripConstraints);
     if (auto title = categoryTitleLabel()) title->setHidden(isButton);
+    clearGridBackground();
+}
+
+void CustomerCategoryColletionViewCell::clearGridBackground() {
+    // A grid cell lies over the face picture: only its dot is drawn.
+    if (!m_isButton) return;
+    setBackgroundColor(ui::Color::clearColor());
+    contentView()->setBackgroundColor(ui::Color::clearColor());
+    if (auto image = categoryImageView()) image->setBackgroundColor(ui::Color::clearColor());
 }
 
 void CustomerCategoryColletionViewCell::updateUI() {
@@ -100,6 +110,7 @@ void CustomerCategoryColletionViewCell::applySkin() {
         image->applyThemeBackgroundImageNameUsingRenderingMode(kDotImage, AppImageGroups::kCustomer, true);
         if (auto category = custCategory()) image->setTintColor(category->tintColor());
     }
+    clearGridBackground();
 }
 
 const ns::Class& CustomerCategoryColletionViewCell::staticClass() {

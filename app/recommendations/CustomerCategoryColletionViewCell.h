@@ -44,6 +44,7 @@ public:
 
 private:
     friend struct CustomerCategoryColletionViewCellNib;
+    void clearGridBackground();
 
     bool m_isButton{false};
     std::weak_ptr<ZOVImageView> m_image;

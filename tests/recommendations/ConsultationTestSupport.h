@@ -31,8 +31,8 @@ protected:
             "INSERT INTO title (code, country, descr, gendre) VALUES ('MRS', 'GR', 'Mrs', 1), "
             "('MR', 'GR', 'Mr', 2)");
         rawExecute(
-            "INSERT INTO customer (code, fname, lname, title) VALUES ('C1', 'Eleni', 'Georgiou', 'MRS'), "
-            "('C2', 'John', 'Smith', 'MR')");
+            "INSERT INTO customer (code, fname, lname, title, initialstore) VALUES ('C1', 'Eleni', 'Georgiou', 'MRS', "
+            "'S1'), ('C2', 'John', 'Smith', 'MR', 'S1')");
         rawExecute(
             "INSERT INTO custcategory (code, descr, active, sort, multiselect, photo_section, rgb_section) VALUES "
             "('SKIN', 'Skin type', 1, 1, 0, 0, '214|120|98'), ('FABRIC', 'Preferred fabrics', 1, 2, 1, 0, "
@@ -47,6 +47,13 @@ protected:
             "('BEAUTY', 'SKIN', 'OILY'), ('BEAUTY', 'FABRIC', 'COTTON'), ('BEAUTY', 'FABRIC', 'LINEN'), "
             "('BEAUTY', 'FABRIC', 'SILK'), ('BEAUTY', 'EYES', 'BLUE'), ('BEAUTY', 'EYES', 'GREEN'), "
             "('BEAUTY', 'LIPS', 'BALM'), ('BEAUTY', 'LIPS', 'GLOSS'), ('BEAUTY', 'OLD', 'RETIRED')");
+        // Descriptions in two languages: the screens offer both.
+        rawExecute(
+            "INSERT INTO custcategory_lang_descr (code, language, descr) VALUES ('SKIN', 'en', 'Skin type'), "
+            "('FABRIC', 'en', 'Preferred fabrics'), ('EYES', 'en', 'Eye colour'), ('LIPS', 'en', 'Lip care'), "
+            "('SKIN', 'el', 'Τύπος δέρματος'), ('FABRIC', 'el', 'Προτιμώμενα υφάσματα'), ('EYES', 'el', 'Χρώμα "
+            "ματιών'), "
+            "('LIPS', 'el', 'Περιποίηση χειλιών')");
         insertStoredRows();
         apptest::addTranslations({
             {"menuLabelCustomerConsultation", "Consultation"},
