@@ -1,7 +1,6 @@
 // The development web service's demo consultations: the first club's set has list categories and button categories
 // on distinct positions of the 3 x 3 face grid, the second club has a set of its own, every category and answer has
-// its English and Greek name, every relation names rows that exist, and the first club's scenario asks a new
-// customer for a consultation.
+// its English and Greek name and every relation names rows that exist.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,13 +49,6 @@ TEST_F(ConsultationDemoDataTest, NamesInBothLanguagesAndRelationsToRowsThatExist
     EXPECT_EQ(count("SELECT count(*) FROM custcategory_tran t WHERE NOT EXISTS (SELECT 1 FROM custrelcategory r "
                     "WHERE r.clubcategory = t.clubcategory AND r.cc_code = t.cc_code AND r.csc_code = t.csc_code)"),
               0);
-}
-
-TEST_F(ConsultationDemoDataTest, TheFirstClubsScenarioAsksNewCustomersForAConsultation) {
-    EXPECT_EQ(text("SELECT r.logictype FROM cust_param_required_column r JOIN club c ON c.cust_param_scenario = "
-                   "r.cust_param_scenario JOIN cust_param_scenario s ON s.code = c.cust_param_scenario WHERE c.code = "
-                   "'CL01' AND r.source = 'Consultation' AND s.check_required = 1"),
-              "*");
 }
 
 }  // namespace ORVAN_TEST_FILE

@@ -23,8 +23,6 @@ constexpr const char* kActivityClub = "CL01";
 constexpr const char* kClubCategory = "BEAUTY";
 constexpr const char* kSecondClub = "CL02";
 constexpr const char* kSecondClubCategory = "STYLE";
-constexpr const char* kRequiredConsultationScenario = "SC01";
-constexpr const char* kRequiredConsultationCountry = "GR";
 constexpr const char* kActivityDevice = "TAB-ST01";
 constexpr const char* kActivityStore = "ST01";
 constexpr const char* kActivityUser = "anna";
@@ -277,10 +275,6 @@ void addActivityReferenceData(CentralDatabase& database) {
     }
     database.query("UPDATE club SET clubcategory = ?1 WHERE code = ?2", {cell(kClubCategory), cell(kActivityClub)});
     database.query("UPDATE club SET clubcategory = ?1 WHERE code = ?2", {cell(kSecondClubCategory), cell(kSecondClub)});
-    // The first club's scenario checks its required fields: a new customer there needs a consultation.
-    Rows(database, "cust_param_required_column", {"cust_param_scenario", "country", "source", "logictype"})
-        .add(
-            {cell(kRequiredConsultationScenario), cell(kRequiredConsultationCountry), cell("Consultation"), cell("*")});
 }
 
 void addHistories(CentralDatabase& database) {
