@@ -151,7 +151,7 @@ constexpr MenuScreen kMenuScreens[] = {
     {"CustomerProfileActivityViewController", nullptr},
     {"CustomerEditViewController", nullptr},
     {"UserTransactionsViewController", nullptr},
-    {"CustomerCategoriesViewController", "consultations"},
+    {"CustomerCategoriesViewController", nullptr},
     {"CustomerPersonalRecommendationViewController", "consultations"},
 };
 const MenuScreen* menuScreen(const std::string& className) {
