@@ -246,6 +246,18 @@ private:
     void openGroupPicker();
     void updateGroupButtonTitle();
     void invalidateLists();
+    // One group's part of a save: its header, the lines to write and the stored lines to delete.
+    struct GroupWrite {
+        std::shared_ptr<PrTranMaster> header;
+        PrTranDetail::Lines toSave;
+        PrTranDetail::Lines toDelete;
+    };
+    // What the group's save writes; none when it writes nothing. Reads the stored lines; raises the connection's
+    // exceptions.
+    std::optional<GroupWrite> planGroupWrite(const std::string& group, PrTranMaster& header,
+                                             const std::shared_ptr<PrCategoryLines>& selection);
+    // The customer's count is cleared and the update posted after a save that wrote or failed; answers the status.
+    std::int64_t finishSave(std::int64_t status);
 
     std::string m_selectedClub;
     bool m_isNewCustomer{false};

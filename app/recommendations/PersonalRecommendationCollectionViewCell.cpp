@@ -209,7 +209,11 @@ std::shared_ptr<PrItem> PersonalRecommendationCollectionViewCell::prItem() const
 
 void PersonalRecommendationCollectionViewCell::setPrTransaction(const std::shared_ptr<PrTranDetail>& line) {
     m_prTransaction = line;
-    setModelObject(line ? std::static_pointer_cast<ns::Object>(line->prItem()) : nullptr);
+    // A stored line whose product is no longer related to its group has none of its own: the cell shows the
+    // product as the cache has it (kept here, as the model object is held weakly).
+    m_shownPrItem = line && !line->prItem() ? PrItem::getCachedPrItemForCode(textOf(line->item())) : nullptr;
+    setModelObject(line ? std::static_pointer_cast<ns::Object>(line->prItem() ? line->prItem() : m_shownPrItem)
+                        : nullptr);
 }
 
 void PersonalRecommendationCollectionViewCell::setModelObject(const std::shared_ptr<ns::Object>& record) {

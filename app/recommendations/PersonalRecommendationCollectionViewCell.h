@@ -102,6 +102,7 @@ private:
     bool m_isTran{false};
     bool m_buttonsViewUpdated{false};
     std::weak_ptr<PrTranDetail> m_prTransaction;
+    std::shared_ptr<PrItem> m_shownPrItem;  // the cache's product of a line without one
     std::weak_ptr<PersonalRecommendationCollectionViewCellDelegate> m_delegate;
 
     std::weak_ptr<ZOVView> m_itemImageContainerView;
