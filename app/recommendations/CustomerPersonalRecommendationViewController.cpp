@@ -46,6 +46,7 @@
 #include "records/RecordValues.h"
 #include "recommendations/PersonalRecommendationHeaderReusableView.h"
 #include "ui/Application.h"
+#include "ui/Color.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
@@ -500,6 +501,8 @@ void Screen::checkAndApplyBlockedView() {
     auto root = view();
     if (blocked && !m_blurView) {
         root->setUserInteractionEnabled(false);
+        // What lies under the message is of no use while the screen is blocked: only the message shows.
+        for (const auto& content : root->subviews()) content->setHidden(true);
         m_blurView = UIViewBlurHelper::applyBlurImageView(root);
         m_blockedLabel = ui::View::create<ZOVLabel>();
         m_blockedLabel->setTextAlignment(ui::TextAlignment::Center);
@@ -512,6 +515,7 @@ void Screen::checkAndApplyBlockedView() {
                                                                       : "labelPersonalRecommendationDeclinedGDPR");
     } else if (!blocked && m_blurView) {
         UIViewBlurHelper::dismissBlurImageView(root);
+        for (const auto& content : root->subviews()) content->setHidden(false);
         m_blurView.reset();
         m_blockedLabel.reset();
         root->setUserInteractionEnabled(true);
@@ -960,9 +964,10 @@ void Screen::didShowHideGroupsButtonTapped() {
         screen->view()->layoutIfNeeded();
         if (!open && screen->m_modelDataPickerVC)
             if (auto grid = screen->m_modelDataPickerVC->modelDataCollectionView()) grid->layoutIfNeeded();
+        // The panel's lists are blurred, its bar not: a caption under the blur would only be hard to read.
         for (const auto& covered : std::initializer_list<std::shared_ptr<ui::View>>{
                  screen->recommendedItemsCollectionView(), screen->categoriesMenuContainerView(),
-                 screen->selectedItemsView()}) {
+                 screen->selectedItemsCollectionView(), screen->selectedItemsNotesTableView()}) {
             if (!covered) continue;
             if (open)
                 UIViewBlurHelper::dismissBlurImageView(covered);
@@ -1295,7 +1300,13 @@ void Screen::applySkin() {
         shadow->applyThemeBackgroundColorWithImageName(std::string("prShadow"), AppImageGroups::kCustomer);
     if (m_clubGroupsArray.size() > 1)
         if (auto image = groupImageView()) image->applyThemeBackgroundColorName(kScreenEditHeaderTextColor);
-    if (auto label = selectedItemsLabel()) UIViewTheme::applyThemeTextColorName(label, kScreenEditBackgroundColor);
+    // The caption and the buttons stand on the panel's bar colour.
+    if (auto label = selectedItemsLabel()) {
+        UIViewTheme::applyThemeTextColorName(label, kScreenEditBackgroundColor);
+        label->setBackgroundColor(ui::Color::clearColor());
+    }
+    for (const auto& button : {showHideButton(), sendEmailButton(), addNotesButton()})
+        if (button) button->setBackgroundColor(ui::Color::clearColor());
 }
 
 void Screen::applyLanguage() {

@@ -26,7 +26,8 @@ constexpr const char* kItemInfoImage = "moreInfoButton";
 constexpr std::int64_t kItemCellLayerTheme = 31;
 constexpr std::int64_t kItemBorderLayerTheme = 10;
 constexpr std::int64_t kItemTimeTintColorIndex = 8;
-constexpr std::int64_t kItemTimeLabelColorIndex = 4;
+// The AM and PM captions in the form labels' colour, which reads on the detail background in both skins.
+constexpr const char* kItemTimeLabelColor = "editLabelsColor";
 constexpr std::int64_t kItemImageGlobal = 1;
 constexpr std::int64_t kItemAspectFit = 1;
 
@@ -89,7 +90,7 @@ struct PersonalRecommendationCollectionViewCellNib {
             imageContainer->topAnchor().constraintEqualToAnchor(content->topAnchor(), kItemMargin),
             imageContainer->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kItemMargin),
             content->bottomAnchor().constraintEqualToAnchor(imageContainer->bottomAnchor(), kItemMargin),
-            imageContainer->widthAnchor().constraintEqualToAnchor(content->widthAnchor(), 0.36),
+            imageContainer->widthAnchor().constraintEqualToAnchor(content->widthAnchor(), 0.36, 0),
             info->topAnchor().constraintEqualToAnchor(imageContainer->topAnchor(), 2),
             imageContainer->trailingAnchor().constraintEqualToAnchor(info->trailingAnchor(), 2),
             info->widthAnchor().constraintEqualToConstant(kItemInfoButtonSide),
@@ -364,7 +365,7 @@ void PersonalRecommendationCollectionViewCell::applySkin() {
         info->applyThemeImageName(std::string(kItemInfoImage), kItemImageGlobal, std::nullopt, ui::ControlStateNormal, true,
                                   std::string("tintDefaultColor"), kColorCategoryFont);
     for (const auto& label : {amTitleLabel(), pmTitleLabel()})
-        if (label) UIViewTheme::applyThemeTextColor(label, kItemTimeLabelColorIndex);
+        if (label) UIViewTheme::applyThemeTextColorName(label, kItemTimeLabelColor);
 }
 
 void PersonalRecommendationCollectionViewCell::applyLanguage() {
