@@ -603,6 +603,75 @@ def flag(code, w=30, h=20):
     return img
 
 
+def paint_in(img, fn, color, box):
+    """paint limited to the box (x0, y0, x1, y1) in points: the large pictures are only worked out where they draw."""
+    x0, y0, x1, y1 = box
+    h, w = len(img), len(img[0])
+    for y in range(max(0, int(y0 * SCALE)), min(h, int(math.ceil(y1 * SCALE)))):
+        for x in range(max(0, int(x0 * SCALE)), min(w, int(math.ceil(x1 * SCALE)))):
+            c = coverage(fn, x, y, 2)
+            if c <= 0:
+                continue
+            r, g, b, a = color
+            a = int(round(a * c))
+            dr, dg, db, da = img[y][x]
+            out_a = a + da * (255 - a) // 255
+            if out_a == 0:
+                continue
+            mix = lambda s, d: (s * a + d * da * (255 - a) // 255) // out_a
+            img[y][x] = (mix(r, dr), mix(g, dg), mix(b, db), out_a)
+
+
+def ellipse_fn(cx, cy, rx, ry):
+    return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
+
+
+# The consultation screen's face pictures: a woman, a man and a person without hair or clothes to tell them apart,
+# head and shoulders on the screen's background, drawn in their own colours (the button grid lies over them).
+FACE_COLOURS = {
+    # skin: (background, skin tone, features, lips, woman's hair, man's hair, woman's clothes, man's clothes, generic)
+    "ZV": ((242, 244, 247, 255), (240, 212, 190, 255), (80, 62, 54, 255), (196, 96, 104, 255), (140, 82, 48, 255),
+           (84, 60, 44, 255), (200, 90, 130, 255), (66, 120, 190, 255), (150, 156, 166, 255)),
+    "ZVDark": ((40, 40, 46, 255), (206, 176, 156, 255), (60, 44, 38, 255), (170, 80, 90, 255), (120, 70, 40, 255),
+               (70, 50, 36, 255), (170, 70, 110, 255), (60, 100, 160, 255), (110, 114, 124, 255)),
+}
+
+
+def face(kind, skin, side=200):
+    bg, tone, features, lips, hair_w, hair_m, clothes_w, clothes_m, generic = FACE_COLOURS[skin]
+    img = canvas(side, side)
+    full = (0, 0, side, side)
+    paint_in(img, lambda x, y: True, bg, full)
+    s = side / 200
+    hair = hair_w if kind == "female" else hair_m
+    clothes = {"female": clothes_w, "male": clothes_m}.get(kind, generic)
+    if kind == "female":
+        # Long hair behind the head, down to the shoulders.
+        paint_in(img, lambda x, y: ellipse_fn(100 * s, 100 * s, 64 * s, 78 * s)(x, y) and y <= 168 * s, hair,
+                 (30 * s, 20 * s, 170 * s, 170 * s))
+    paint_in(img, ellipse_fn(100 * s, 218 * s, 88 * s, 54 * s), clothes, (10 * s, 160 * s, 190 * s, 200 * s))
+    paint_in(img, lambda x, y: 85 * s <= x <= 115 * s and 118 * s <= y <= 172 * s, tone,
+             (84 * s, 117 * s, 116 * s, 173 * s))
+    paint_in(img, ellipse_fn(100 * s, 86 * s, 45 * s, 56 * s), tone, (54 * s, 29 * s, 146 * s, 143 * s))
+    if kind in ("female", "male"):
+        cap = ellipse_fn(100 * s, 62 * s, 48 * s, 34 * s)
+        paint_in(img, lambda x, y: cap(x, y) and y <= (66 if kind == "male" else 72) * s, hair,
+                 (51 * s, 27 * s, 149 * s, 73 * s))
+    for cx in (82, 118):
+        paint_in(img, ellipse_fn(cx * s, 88 * s, 6.5 * s, 3.8 * s), features, ((cx - 7) * s, 84 * s, (cx + 7) * s, 92 * s))
+        brow = [((cx - 9) * s, 78 * s), (cx * s, 75 * s), ((cx + 9) * s, 78 * s)]
+        segs = list(zip(brow, brow[1:]))
+        paint_in(img, lambda x, y, segs=segs: any(seg_dist(x, y, *a, *b) <= 1.4 * s for a, b in segs), features,
+                 ((cx - 11) * s, 72 * s, (cx + 11) * s, 81 * s))
+    nose = [(100 * s, 94 * s), (96 * s, 108 * s), (102 * s, 110 * s)]
+    nsegs = list(zip(nose, nose[1:]))
+    paint_in(img, lambda x, y: any(seg_dist(x, y, *a, *b) <= 1.2 * s for a, b in nsegs), features,
+             (93 * s, 92 * s, 104 * s, 112 * s))
+    paint_in(img, ellipse_fn(100 * s, 122 * s, 12 * s, 4.2 * s), lips if kind == "female" else features,
+             (87 * s, 117 * s, 113 * s, 127 * s))
+    return img
+
+
 def main(root, only=None):
     """Draws every image, or with `only` (a set of image names) just those, leaving the other files as they are."""
     global SCALE
@@ -707,6 +776,14 @@ def draw_skins(root, suffix, only=None, drawn=None):
         out("Customer", "sectionTopShadow", shadow("bottom", 16, shade))
         out("Customer", "sectionBottomShadow", shadow("top", 16, shade))
         out("Customer", "editListTick", icon("check", fg))
+        # The consultation screen: the face pictures under the button grid, and the category dot its cells show in
+        # each category's colour (a template the cells tint).
+        for kind, name in (("female", "customerConsultationsFemaleFaceImage"),
+                           ("male", "customerConsultationsMaleFaceImage"),
+                           ("generic", "customerConsultationsGenericFaceImage")):
+            if only is None or name in only:
+                out("Customer", name, face(kind, skin))
+        out("Customer", "categoryDotImage", icon("dot", fg))
         # The consent status lines' marks of a declined or missing answer and of the communication ways (templates
         # the text tints).
         out("Customer", "editListCross", icon("close", fg))
