@@ -58,7 +58,7 @@
 
 namespace {
 
-using Screen = CustomerPersonalRecommendationViewController;
+using PrScreen = CustomerPersonalRecommendationViewController;
 
 constexpr const char* kScreenSceneNibName = "CustomerPersonalRecommendationScene";
 constexpr const char* kScreenEditBackgroundColor = "editBackgroundColor";
@@ -109,7 +109,7 @@ struct KeptRecord {
 // buttons, the chosen lines or their notes), which widens over the products when expanded.
 struct CustomerPersonalRecommendationViewControllerNib {
     static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>& owner) {
-        auto screen = std::dynamic_pointer_cast<Screen>(owner);
+        auto screen = std::dynamic_pointer_cast<PrScreen>(owner);
         auto root = ui::View::create<ZOVView>(ui::Rect(0, 0, 1024, 768));
         auto groupButton = ui::View::create<ZOVButton>();
         auto groupImage = ui::View::create<ZOVImageView>();
@@ -171,7 +171,7 @@ struct CustomerPersonalRecommendationViewControllerNib {
             arrow->heightAnchor().constraintEqualToConstant(14),
             recommended->topAnchor().constraintEqualToAnchor(tabs->bottomAnchor()),
             recommended->leadingAnchor().constraintEqualToAnchor(guide->leadingAnchor()),
-            guide->trailingAnchor().constraintEqualToAnchor(recommended->trailingAnchor(), Screen::kCollapsedPanelWidth),
+            guide->trailingAnchor().constraintEqualToAnchor(recommended->trailingAnchor(), PrScreen::kCollapsedPanelWidth),
             guide->bottomAnchor().constraintEqualToAnchor(recommended->bottomAnchor()),
             panel->topAnchor().constraintEqualToAnchor(tabs->bottomAnchor()),
             guide->trailingAnchor().constraintEqualToAnchor(panel->trailingAnchor()),
@@ -238,14 +238,14 @@ struct CustomerPersonalRecommendationViewControllerNib {
 // ---- Registration ----
 
 namespace {
-const bool kCustomerPersonalRecommendationScreensRegistered = (Screen::registerScreens(), true);
+const bool kCustomerPersonalRecommendationScreensRegistered = (PrScreen::registerScreens(), true);
 }  // namespace
 
-void Screen::registerScreens() {
+void PrScreen::registerScreens() {
     static const bool registered = [] {
         ui::Nib::registerNib(kScreenSceneNibName, &CustomerPersonalRecommendationViewControllerNib::build);
         ui::Storyboard::registerViewController(kStoryboardName, kStoryboardIdentifier, [] {
-            auto screen = std::make_shared<Screen>();
+            auto screen = std::make_shared<PrScreen>();
             screen->setNibName(kScreenSceneNibName);
             screen->postInit();
             return screen;
@@ -260,36 +260,36 @@ void Screen::registerScreens() {
     (void)kCustomerPersonalRecommendationScreensRegistered;
 }
 
-std::shared_ptr<Screen> Screen::newRecommendationViewController() {
+std::shared_ptr<PrScreen> PrScreen::newRecommendationViewController() {
     registerScreens();
     if (GlobalMethods::isIphoneDevice()) {
         // The phone variant is looked up by name; this program has none, so phones get no screen.
         const ns::Class* phone = ns::Class::named(kPhoneClassName);
-        return phone ? std::dynamic_pointer_cast<Screen>(phone->create()) : nullptr;
+        return phone ? std::dynamic_pointer_cast<PrScreen>(phone->create()) : nullptr;
     }
     auto storyboard = ui::Storyboard::storyboardWithName(kStoryboardName);
-    return storyboard ? std::dynamic_pointer_cast<Screen>(
+    return storyboard ? std::dynamic_pointer_cast<PrScreen>(
                             storyboard->instantiateViewControllerWithIdentifier(kStoryboardIdentifier))
                       : nullptr;
 }
 
-const ns::Class& Screen::staticClass() {
+const ns::Class& PrScreen::staticClass() {
     static const ns::Class cls("CustomerPersonalRecommendationViewController", &ZOVCustomerViewController::staticClass(),
                                [] { return std::static_pointer_cast<ns::Object>(newRecommendationViewController()); });
     return cls;
 }
-const ns::Class& Screen::objectClass() const { return staticClass(); }
+const ns::Class& PrScreen::objectClass() const { return staticClass(); }
 
-Screen::CustomerPersonalRecommendationViewController() = default;
-Screen::~CustomerPersonalRecommendationViewController() = default;
+PrScreen::CustomerPersonalRecommendationViewController() = default;
+PrScreen::~CustomerPersonalRecommendationViewController() = default;
 
-std::shared_ptr<Screen> Screen::self() { return std::static_pointer_cast<Screen>(shared_from_this()); }
+std::shared_ptr<PrScreen> PrScreen::self() { return std::static_pointer_cast<PrScreen>(shared_from_this()); }
 
 // ---- Set by the host ----
 
-void Screen::setCustomer(const std::shared_ptr<Customer>& customer) { ZOVCustomerViewController::setCustomer(customer); }
+void PrScreen::setCustomer(const std::shared_ptr<Customer>& customer) { ZOVCustomerViewController::setCustomer(customer); }
 
-void Screen::setSelectedClub(const std::string& club) {
+void PrScreen::setSelectedClub(const std::string& club) {
     if (club == m_selectedClub && !m_clubGroupsArray.empty()) return;
     m_selectedClub = club;
     m_clubGroupsArray = PrGroupPerClub::getCachedPrGroupPerClubCode(club).value_or(std::vector<std::string>{});
@@ -299,16 +299,16 @@ void Screen::setSelectedClub(const std::string& club) {
 
 // ---- State ----
 
-std::shared_ptr<PrCategoryLines> Screen::selectionOfGroup(const std::string& group) const {
+std::shared_ptr<PrCategoryLines> PrScreen::selectionOfGroup(const std::string& group) const {
     auto found = m_selectedOrderedItemsPerGroupDictionary.find(group);
     return found == m_selectedOrderedItemsPerGroupDictionary.end() ? nullptr : found->second;
 }
 
-std::shared_ptr<PrCategoryLines> Screen::shownSelection() const {
+std::shared_ptr<PrCategoryLines> PrScreen::shownSelection() const {
     return m_selectedGroup ? selectionOfGroup(*m_selectedGroup) : nullptr;
 }
 
-std::int64_t Screen::shownCategoriesWithLines() const {
+std::int64_t PrScreen::shownCategoriesWithLines() const {
     auto shown = shownSelection();
     if (!shown) return 0;
     std::int64_t count = 0;
@@ -317,27 +317,27 @@ std::int64_t Screen::shownCategoriesWithLines() const {
     return count;
 }
 
-std::vector<std::string> Screen::categoryCodes() const {
+std::vector<std::string> PrScreen::categoryCodes() const {
     std::vector<std::string> codes;
     for (const auto& category : m_categoriesArray) codes.push_back(textOf(category->code()));
     return codes;
 }
 
-std::vector<std::string> Screen::collectionCodes() const {
+std::vector<std::string> PrScreen::collectionCodes() const {
     std::vector<std::string> codes;
     for (const auto& collection : m_collectionsArray) codes.push_back(textOf(collection->code()));
     return codes;
 }
 
-bool Screen::isPanelExpanded() const {
+bool PrScreen::isPanelExpanded() const {
     return m_selectedViewToSuperviewConstaint && m_selectedViewToSuperviewConstaint->isActive();
 }
 
-bool Screen::isGroupPickerOpen() const {
+bool PrScreen::isGroupPickerOpen() const {
     return m_groupContainerViewHeightLayoutConstraint && m_groupContainerViewHeightLayoutConstraint->constant() > 5;
 }
 
-std::string Screen::groupPickerWhereString(const std::vector<std::string>& groups) {
+std::string PrScreen::groupPickerWhereString(const std::vector<std::string>& groups) {
     // Each code is a quoted literal: a quote inside a code is doubled, so no code can end the list early.
     std::string list;
     for (const std::string& group : groups) {
@@ -348,7 +348,7 @@ std::string Screen::groupPickerWhereString(const std::vector<std::string>& group
     return "pr_group.code in (" + list + ")";
 }
 
-bool Screen::isTopOfNavigation() const {
+bool PrScreen::isTopOfNavigation() const {
     auto navigation = navigationController();
     return navigation && !navigation->viewControllers().empty() &&
            navigation->viewControllers().front().get() == this;
@@ -356,7 +356,7 @@ bool Screen::isTopOfNavigation() const {
 
 // ---- Life cycle ----
 
-void Screen::viewDidLoad() {
+void PrScreen::viewDidLoad() {
     ZOVCustomerViewController::viewDidLoad();
     auto me = self();
     if (GlobalMethods::isIphoneDevice()) {
@@ -396,8 +396,8 @@ void Screen::viewDidLoad() {
     if (auto panel = selectedItemsView()) panel->setClipsToBounds(true);
     if (auto label = selectedItemsLabel()) label->setNumberOfLines(2);
 
-    std::weak_ptr<Screen> weak = me;
-    const auto target = [&](const std::shared_ptr<ZOVButton>& button, void (Screen::*action)()) {
+    std::weak_ptr<PrScreen> weak = me;
+    const auto target = [&](const std::shared_ptr<ZOVButton>& button, void (PrScreen::*action)()) {
         if (!button) return;
         button->addTarget(
             me,
@@ -406,10 +406,10 @@ void Screen::viewDidLoad() {
             },
             ui::ControlEventTouchUpInside);
     };
-    target(showHideGroupsButton(), &Screen::didShowHideGroupsButtonTapped);
-    target(showHideButton(), &Screen::showHideSelectedItemsAction);
-    target(addNotesButton(), &Screen::addNotesButtonTapped);
-    target(sendEmailButton(), &Screen::didSendEmailButtonTapped);
+    target(showHideGroupsButton(), &PrScreen::didShowHideGroupsButtonTapped);
+    target(showHideButton(), &PrScreen::showHideSelectedItemsAction);
+    target(addNotesButton(), &PrScreen::addNotesButtonTapped);
+    target(sendEmailButton(), &PrScreen::didSendEmailButtonTapped);
 
     if (m_clubGroupsArray.empty()) {
         for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
@@ -460,7 +460,7 @@ void Screen::viewDidLoad() {
     shouldActivateSelectedViewButtons();
 }
 
-void Screen::loadData() {
+void PrScreen::loadData() {
     auto owner = customer();
     m_isEmailAllowed = false;
     if (owner && !m_isNewCustomer) {
@@ -488,12 +488,12 @@ void Screen::loadData() {
     if (chosen) setSelectedGroup(*chosen);
 }
 
-void Screen::viewWillAppear(bool animated) {
+void PrScreen::viewWillAppear(bool animated) {
     ZOVCustomerViewController::viewWillAppear(animated);
     checkAndApplyBlockedView();
 }
 
-void Screen::checkAndApplyBlockedView() {
+void PrScreen::checkAndApplyBlockedView() {
     bool blocked = m_clubGroupsArray.empty();
     auto owner = customer();
     if (!blocked && owner)
@@ -524,7 +524,7 @@ void Screen::checkAndApplyBlockedView() {
 
 // ---- Groups and dictionaries ----
 
-void Screen::setSelectedGroup(const std::string& group) {
+void PrScreen::setSelectedGroup(const std::string& group) {
     m_selectedGroup = group;
     if (!m_prTranMasterDictionary.count(group)) {
         auto header = std::make_shared<PrTranMaster>();
@@ -539,14 +539,14 @@ void Screen::setSelectedGroup(const std::string& group) {
     setSelectedCategoryAndReloadCollection(0);
 }
 
-PrItem::Items Screen::getPrItemsForCurrentLanguageWithCodes(const std::vector<std::string>& codes) {
+PrItem::Items PrScreen::getPrItemsForCurrentLanguageWithCodes(const std::vector<std::string>& codes) {
     const std::string selected = textOf(SettingsBundle::languageSelection());
     if (currentLanguage().empty() || currentLanguage() == selected)
         return PrItem::getCachedPrItemsWithCodes(codes).value_or(PrItem::Items{});
     return PrItem::fetchActivePrItemsForCodes(codes, currentLanguage());
 }
 
-void Screen::updateDictionariesForGroupCode(const std::string& group) {
+void PrScreen::updateDictionariesForGroupCode(const std::string& group) {
     const std::string language =
         currentLanguage().empty() ? textOf(SettingsBundle::languageSelection()) : currentLanguage();
     m_categoriesArray =
@@ -608,7 +608,7 @@ void Screen::updateDictionariesForGroupCode(const std::string& group) {
     reloadLists();
 }
 
-void Screen::setSelectedCategoryAndReloadCollection(std::uint64_t index) {
+void PrScreen::setSelectedCategoryAndReloadCollection(std::uint64_t index) {
     // The tab's category by its code: a category without related products has its tab but no entry.
     if (index >= m_categoriesArray.size()) {
         m_selectedCategory.reset();
@@ -623,7 +623,7 @@ void Screen::setSelectedCategoryAndReloadCollection(std::uint64_t index) {
     if (auto list = recommendedItemsCollectionView()) list->reloadData();
 }
 
-void Screen::selectRecommendedItemAtIndexPath(ns::IndexPath indexPath) {
+void PrScreen::selectRecommendedItemAtIndexPath(ns::IndexPath indexPath) {
     auto shown = shownSelection();
     auto collections = m_selectedCategoryCollectionsOrderedDictionary;
     if (!shown || !collections || !m_selectedCategory) return;
@@ -648,7 +648,7 @@ void Screen::selectRecommendedItemAtIndexPath(ns::IndexPath indexPath) {
     afterSelectionChange();
 }
 
-void Screen::removeSelectedItemAtIndexPath(ns::IndexPath indexPath) {
+void PrScreen::removeSelectedItemAtIndexPath(ns::IndexPath indexPath) {
     auto shown = shownSelection();
     if (!shown) return;
     const auto section = static_cast<std::size_t>(indexPath.section);
@@ -679,7 +679,7 @@ void Screen::removeSelectedItemAtIndexPath(ns::IndexPath indexPath) {
     afterSelectionChange();
 }
 
-void Screen::afterSelectionChange() {
+void PrScreen::afterSelectionChange() {
     shouldActivateSelectedViewButtons();
     reloadLists();
     enableUpdateAction();
@@ -687,13 +687,13 @@ void Screen::afterSelectionChange() {
         if (auto owner = customer()) owner->setCustomerPrCount(ns::Value(shownCategoriesWithLines()));
 }
 
-void Screen::reloadLists() {
+void PrScreen::reloadLists() {
     for (const auto& list : {selectedItemsCollectionView(), recommendedItemsCollectionView()})
         if (list) list->reloadData();
     if (auto notes = selectedItemsNotesTableView()) notes->reloadData();
 }
 
-void Screen::enableUpdateAction() {
+void PrScreen::enableUpdateAction() {
     if (auto host = m_updateDelegate.lock()) {
         host->editDelegateUpdateEnableUpdateAction(this, true);
         return;
@@ -703,7 +703,7 @@ void Screen::enableUpdateAction() {
 
 // ---- The update protocol ----
 
-std::shared_ptr<CustParamRequiredColumn> Screen::custParamRequiredColumn() {
+std::shared_ptr<CustParamRequiredColumn> PrScreen::custParamRequiredColumn() {
     if (m_requiredColumnLoaded || m_selectedClub.empty()) return m_custParamRequiredColumn;
     m_requiredColumnLoaded = true;
     auto club = Club::cachedClubWithCode(m_selectedClub);
@@ -715,7 +715,7 @@ std::shared_ptr<CustParamRequiredColumn> Screen::custParamRequiredColumn() {
     return m_custParamRequiredColumn;
 }
 
-bool Screen::shouldContinueWithUpdate() {
+bool PrScreen::shouldContinueWithUpdate() {
     if (!m_isNewCustomer) return true;
     auto rule = custParamRequiredColumn();
     if (!rule || ns::isBlank(textOf(rule->logictype()))) return true;
@@ -723,22 +723,22 @@ bool Screen::shouldContinueWithUpdate() {
     return CustParamRequiredColumn::evaluateLogicType(rule->logictype());
 }
 
-ns::Value Screen::selectedPrGroupsArray() {
+ns::Value PrScreen::selectedPrGroupsArray() {
     ns::Array groups;
     for (const auto& [group, header] : m_prTranMasterDictionary) groups.push_back(ns::Value(group));
     return ns::Value(groups);
 }
 
-ns::Value Screen::selectedOrderedItemsPerGroupDictionary() {
+ns::Value PrScreen::selectedOrderedItemsPerGroupDictionary() {
     ns::Dictionary chosen;
     for (const auto& [group, categories] : m_selectedOrderedItemsPerGroupDictionary)
         chosen.emplace(ns::Value(group), ns::Value(std::make_shared<PrGroupSelection>(categories)));
     return ns::Value(chosen);
 }
 
-bool Screen::shouldContinueWithEmail() { return shownCategoriesWithLines() > 0; }
+bool PrScreen::shouldContinueWithEmail() { return shownCategoriesWithLines() > 0; }
 
-std::int64_t Screen::shouldSavePersonalRecommendationsForCustomer() {
+std::int64_t PrScreen::shouldSavePersonalRecommendationsForCustomer() {
     checkAndHideKeyboard();
     if (m_prTranMasterDictionary.empty()) return 0;
     auto owner = customer();
@@ -823,7 +823,7 @@ std::int64_t Screen::shouldSavePersonalRecommendationsForCustomer() {
     return finishSave(status);
 }
 
-std::int64_t Screen::finishSave(std::int64_t status) {
+std::int64_t PrScreen::finishSave(std::int64_t status) {
     if (status != 0) {
         if (auto owner = customer()) owner->setCustomerPrCount(ns::Value::null());
         if (m_selectedGroup)
@@ -833,7 +833,7 @@ std::int64_t Screen::finishSave(std::int64_t status) {
     return status;
 }
 
-std::optional<Screen::GroupWrite> Screen::planGroupWrite(const std::string& group, PrTranMaster& header,
+std::optional<PrScreen::GroupWrite> PrScreen::planGroupWrite(const std::string& group, PrTranMaster& header,
                                                          const std::shared_ptr<PrCategoryLines>& selection) {
     // A group that was never shown has no choice to write.
     if (!selection) return std::nullopt;
@@ -882,7 +882,7 @@ std::optional<Screen::GroupWrite> Screen::planGroupWrite(const std::string& grou
     return write;
 }
 
-void Screen::didSendEmailButtonTapped() {
+void PrScreen::didSendEmailButtonTapped() {
     checkAndHideKeyboard();
     auto shown = shownSelection();
     ns::Array ordered;
@@ -895,7 +895,7 @@ void Screen::didSendEmailButtonTapped() {
                                                      isViewControllerVisible() ? self() : nullptr);
 }
 
-void Screen::didDoneButtonTapped(const std::shared_ptr<ns::Object>&) {
+void PrScreen::didDoneButtonTapped(const std::shared_ptr<ns::Object>&) {
     if (shouldSavePersonalRecommendationsForCustomer() != PrTranMaster::kCommitWritten) return;
     if (auto container = topContainerViewController())
         container->dismissWithReturnedObject(nullptr);
@@ -905,14 +905,14 @@ void Screen::didDoneButtonTapped(const std::shared_ptr<ns::Object>&) {
 
 // ---- Panels ----
 
-void Screen::shouldActivateSelectedViewButtons() {
+void PrScreen::shouldActivateSelectedViewButtons() {
     const bool any = shownCategoriesWithLines() > 0;
     if (auto email = sendEmailButton()) email->setEnabled(any);
     if (auto notes = addNotesButton()) notes->setEnabled(any);
     if (auto showHide = showHideButton()) showHide->setEnabled(any || isPanelExpanded());
 }
 
-void Screen::updateGroupButtonTitle() {
+void PrScreen::updateGroupButtonTitle() {
     auto button = showHideGroupsButton();
     if (!button) return;
     if (m_selectedGroup) {
@@ -926,7 +926,7 @@ void Screen::updateGroupButtonTitle() {
                      ui::ControlStateNormal);
 }
 
-void Screen::openGroupPicker() {
+void PrScreen::openGroupPicker() {
     if (m_modelDataPickerVC) return;
     auto picker = ZOVViewController::newFromXib<ModelDataPickerCollectionViewController>();
     if (!picker) return;
@@ -942,7 +942,7 @@ void Screen::openGroupPicker() {
     }
 }
 
-void Screen::didShowHideGroupsButtonTapped() {
+void PrScreen::didShowHideGroupsButtonTapped() {
     if (!m_groupContainerViewHeightLayoutConstraint) return;
     double angle = 0;
     const bool open = isGroupPickerOpen();
@@ -955,7 +955,7 @@ void Screen::didShowHideGroupsButtonTapped() {
         m_groupContainerViewHeightLayoutConstraint->setConstant(kGroupPickerHeight);
         angle = M_PI;
     }
-    std::weak_ptr<Screen> weak = self();
+    std::weak_ptr<PrScreen> weak = self();
     ui::View::animate(kGroupPickerDuration, [weak, angle, open] {
         auto screen = weak.lock();
         if (!screen) return;
@@ -977,14 +977,14 @@ void Screen::didShowHideGroupsButtonTapped() {
     });
 }
 
-void Screen::showHideSelectedItemsAction() {
+void PrScreen::showHideSelectedItemsAction() {
     if (isPanelExpanded())
         if (auto notes = selectedItemsNotesTableView(); notes && notes->alpha() > 0.5) addNotesButtonTapped();
     const bool expand = !isPanelExpanded();
     m_selectedViewToRecommendedColleViewConstraint->setActive(false);
     m_selectedViewToSuperviewConstaint->setActive(false);
     (expand ? m_selectedViewToSuperviewConstaint : m_selectedViewToRecommendedColleViewConstraint)->setActive(true);
-    std::weak_ptr<Screen> weak = self();
+    std::weak_ptr<PrScreen> weak = self();
     ui::View::animate(
         kPanelDuration,
         [weak] {
@@ -1005,13 +1005,13 @@ void Screen::showHideSelectedItemsAction() {
     shouldActivateSelectedViewButtons();
 }
 
-void Screen::addNotesButtonTapped() {
+void PrScreen::addNotesButtonTapped() {
     if (!isPanelExpanded()) showHideSelectedItemsAction();
     auto notes = selectedItemsNotesTableView();
     auto selected = selectedItemsCollectionView();
     if (!notes || !selected) return;
     const bool showing = notes->alpha() > 0.5;
-    std::weak_ptr<Screen> weak = self();
+    std::weak_ptr<PrScreen> weak = self();
     ui::View::animate(kPanelDuration, [weak, showing] {
         auto screen = weak.lock();
         if (!screen) return;
@@ -1025,7 +1025,7 @@ void Screen::addNotesButtonTapped() {
     });
 }
 
-void Screen::invalidateLists() {
+void PrScreen::invalidateLists() {
     for (const auto& list : {selectedItemsCollectionView(), recommendedItemsCollectionView()}) {
         if (!list) continue;
         if (auto layout = list->collectionViewLayout()) layout->invalidateLayout();
@@ -1033,7 +1033,7 @@ void Screen::invalidateLists() {
     }
 }
 
-void Screen::loadTopMenuWithArray(const std::vector<std::string>& titles) {
+void PrScreen::loadTopMenuWithArray(const std::vector<std::string>& titles) {
     if (!m_topMenuScrollView) return;
     auto row = m_topMenuScrollView->segmentedButtonsView();
     if (!row) return;
@@ -1045,29 +1045,29 @@ void Screen::loadTopMenuWithArray(const std::vector<std::string>& titles) {
 
 // ---- Callbacks ----
 
-void Screen::didPersonalRecommendationCollectionViewCellChangedButtons(PersonalRecommendationCollectionViewCell&) {
+void PrScreen::didPersonalRecommendationCollectionViewCellChangedButtons(PersonalRecommendationCollectionViewCell&) {
     enableUpdateAction();
 }
 
-void Screen::personalRecommendationNotesTableViewCellDidBeginEditing(PersonalRecommendationNotesTableViewCell& cell,
+void PrScreen::personalRecommendationNotesTableViewCellDidBeginEditing(PersonalRecommendationNotesTableViewCell& cell,
                                                                      ZOVTextView& textView) {
     keyboardWillBeShownFrom(std::static_pointer_cast<ui::View>(textView.shared_from_this()),
                             std::static_pointer_cast<ui::View>(cell.shared_from_this()));
 }
 
-void Screen::personalRecommendationNotesTableViewCellDidEndEditing(PersonalRecommendationNotesTableViewCell&,
+void PrScreen::personalRecommendationNotesTableViewCellDidEndEditing(PersonalRecommendationNotesTableViewCell&,
                                                                    ZOVTextView& textView) {
     auto current = std::dynamic_pointer_cast<ZOVTextView>(selectedTextEditView());
     if (current && current->text() == textView.text()) enableUpdateAction();
 }
 
-void Screen::personalRecommendationNotesTableViewCellDidChangedNotesText(PersonalRecommendationNotesTableViewCell&,
+void PrScreen::personalRecommendationNotesTableViewCellDidChangedNotesText(PersonalRecommendationNotesTableViewCell&,
                                                                          const std::string& text) {
     auto current = std::dynamic_pointer_cast<ZOVTextView>(selectedTextEditView());
     if (current && current->text() != text) enableUpdateAction();
 }
 
-void Screen::didModelDataPickerDoneButtonTappedWithSelectedItemsArray(ModelDataPickerViewController&,
+void PrScreen::didModelDataPickerDoneButtonTappedWithSelectedItemsArray(ModelDataPickerViewController&,
                                                                       ns::Array selection) {
     if (selection.empty() || !selection.front().isObject()) return;
     auto group = std::dynamic_pointer_cast<PrGroup>(selection.front().object());
@@ -1080,7 +1080,7 @@ void Screen::didModelDataPickerDoneButtonTappedWithSelectedItemsArray(ModelDataP
     didShowHideGroupsButtonTapped();
 }
 
-void Screen::segmentedButtonsViewDidButtonAdded(SegmentedButtonsView&, const std::shared_ptr<ZOVButton>& button,
+void PrScreen::segmentedButtonsViewDidButtonAdded(SegmentedButtonsView&, const std::shared_ptr<ZOVButton>& button,
                                                 std::uint64_t) {
     if (!button) return;
     if (auto title = button->titleLabel()) {
@@ -1090,14 +1090,14 @@ void Screen::segmentedButtonsViewDidButtonAdded(SegmentedButtonsView&, const std
     }
 }
 
-void Screen::segmentedButtonsViewDidButtonTapped(SegmentedButtonsView&, const std::shared_ptr<ZOVButton>&,
+void PrScreen::segmentedButtonsViewDidButtonTapped(SegmentedButtonsView&, const std::shared_ptr<ZOVButton>&,
                                                  std::uint64_t newSegment, std::uint64_t) {
     setSelectedCategoryAndReloadCollection(newSegment);
 }
 
 // ---- Lists ----
 
-long Screen::numberOfSectionsInCollectionView(ui::CollectionView& view) {
+long PrScreen::numberOfSectionsInCollectionView(ui::CollectionView& view) {
     if (&view == recommendedItemsCollectionView().get())
         return m_selectedCategoryCollectionsOrderedDictionary
                    ? static_cast<long>(m_selectedCategoryCollectionsOrderedDictionary->count())
@@ -1106,7 +1106,7 @@ long Screen::numberOfSectionsInCollectionView(ui::CollectionView& view) {
     return shown ? static_cast<long>(shown->count()) : 0;
 }
 
-long Screen::numberOfItemsInSection(ui::CollectionView& view, long section) {
+long PrScreen::numberOfItemsInSection(ui::CollectionView& view, long section) {
     const auto index = static_cast<std::size_t>(section);
     if (&view == recommendedItemsCollectionView().get()) {
         auto collections = m_selectedCategoryCollectionsOrderedDictionary;
@@ -1117,7 +1117,7 @@ long Screen::numberOfItemsInSection(ui::CollectionView& view, long section) {
     return shown && index < shown->count() ? static_cast<long>(shown->valueAtIndex(index).size()) : 0;
 }
 
-std::shared_ptr<ui::CollectionViewCell> Screen::cellForItemAtIndexPath(ui::CollectionView& view,
+std::shared_ptr<ui::CollectionViewCell> PrScreen::cellForItemAtIndexPath(ui::CollectionView& view,
                                                                        ns::IndexPath indexPath) {
     const bool recommended = &view == recommendedItemsCollectionView().get();
     auto cell = std::dynamic_pointer_cast<PersonalRecommendationCollectionViewCell>(
@@ -1140,7 +1140,7 @@ std::shared_ptr<ui::CollectionViewCell> Screen::cellForItemAtIndexPath(ui::Colle
     return cell;
 }
 
-std::shared_ptr<ui::CollectionReusableView> Screen::viewForSupplementaryElementOfKind(ui::CollectionView& view,
+std::shared_ptr<ui::CollectionReusableView> PrScreen::viewForSupplementaryElementOfKind(ui::CollectionView& view,
                                                                                       const std::string& kind,
                                                                                       ns::IndexPath indexPath) {
     if (kind != ui::kCollectionElementKindSectionHeader) return nullptr;
@@ -1181,14 +1181,14 @@ std::shared_ptr<ui::CollectionReusableView> Screen::viewForSupplementaryElementO
     return header;
 }
 
-void Screen::didSelectItemAtIndexPath(ui::CollectionView& view, ns::IndexPath indexPath) {
+void PrScreen::didSelectItemAtIndexPath(ui::CollectionView& view, ns::IndexPath indexPath) {
     if (&view == recommendedItemsCollectionView().get())
         selectRecommendedItemAtIndexPath(indexPath);
     else
         removeSelectedItemAtIndexPath(indexPath);
 }
 
-std::optional<ui::Size> Screen::sizeForItemAtIndexPath(ui::CollectionView& view, ui::CollectionViewLayout&,
+std::optional<ui::Size> PrScreen::sizeForItemAtIndexPath(ui::CollectionView& view, ui::CollectionViewLayout&,
                                                        ns::IndexPath) {
     const double w = view.bounds().size.width;
     const double h = view.bounds().size.height;
@@ -1206,7 +1206,7 @@ std::optional<ui::Size> Screen::sizeForItemAtIndexPath(ui::CollectionView& view,
     return size;
 }
 
-std::optional<ui::EdgeInsets> Screen::insetForSectionAtIndex(ui::CollectionView& view, ui::CollectionViewLayout&,
+std::optional<ui::EdgeInsets> PrScreen::insetForSectionAtIndex(ui::CollectionView& view, ui::CollectionViewLayout&,
                                                              long) {
     if (&view == recommendedItemsCollectionView().get()) return ui::EdgeInsets(15, 10, 15, 10);
     if (!isPanelExpanded()) return ui::EdgeInsets(15, 50, 10, 50);
@@ -1214,7 +1214,7 @@ std::optional<ui::EdgeInsets> Screen::insetForSectionAtIndex(ui::CollectionView&
                                                             : ui::EdgeInsets(15, 10, 10, 10);
 }
 
-std::optional<ui::Size> Screen::referenceSizeForHeaderInSection(ui::CollectionView& view, ui::CollectionViewLayout&,
+std::optional<ui::Size> PrScreen::referenceSizeForHeaderInSection(ui::CollectionView& view, ui::CollectionViewLayout&,
                                                                 long section) {
     if (&view == recommendedItemsCollectionView().get()) {
         auto collections = m_selectedCategoryCollectionsOrderedDictionary;
@@ -1226,18 +1226,18 @@ std::optional<ui::Size> Screen::referenceSizeForHeaderInSection(ui::CollectionVi
     return ui::Size(view.bounds().size.width, kHeaderHeight);
 }
 
-std::int64_t Screen::numberOfSectionsInTableView(ui::TableView&) {
+std::int64_t PrScreen::numberOfSectionsInTableView(ui::TableView&) {
     auto shown = shownSelection();
     return shown ? static_cast<std::int64_t>(shown->count()) : 0;
 }
 
-std::int64_t Screen::tableViewNumberOfRowsInSection(ui::TableView&, std::int64_t section) {
+std::int64_t PrScreen::tableViewNumberOfRowsInSection(ui::TableView&, std::int64_t section) {
     auto shown = shownSelection();
     const auto index = static_cast<std::size_t>(section);
     return shown && index < shown->count() ? static_cast<std::int64_t>(shown->valueAtIndex(index).size()) : 0;
 }
 
-std::shared_ptr<ui::TableViewCell> Screen::tableViewCellForRowAtIndexPath(ui::TableView& table,
+std::shared_ptr<ui::TableViewCell> PrScreen::tableViewCellForRowAtIndexPath(ui::TableView& table,
                                                                           ns::IndexPath indexPath) {
     auto row = std::dynamic_pointer_cast<PersonalRecommendationNotesTableViewCell>(
         table.dequeueReusableCell(kNotesCellIdentifier));
@@ -1251,12 +1251,12 @@ std::shared_ptr<ui::TableViewCell> Screen::tableViewCellForRowAtIndexPath(ui::Ta
     return row;
 }
 
-ui::Float Screen::tableViewHeightForRowAtIndexPath(ui::TableView&, ns::IndexPath) { return kNotesRowHeight; }
-ui::Float Screen::tableViewHeightForFooterInSection(ui::TableView&, std::int64_t) { return 0.01; }
+ui::Float PrScreen::tableViewHeightForRowAtIndexPath(ui::TableView&, ns::IndexPath) { return kNotesRowHeight; }
+ui::Float PrScreen::tableViewHeightForFooterInSection(ui::TableView&, std::int64_t) { return 0.01; }
 
 // ---- Skin and language ----
 
-void Screen::applySkin() {
+void PrScreen::applySkin() {
     ZOVCustomerViewController::applySkin();
     if (GlobalMethods::isIphoneDevice()) return;
     for (const auto& list : std::initializer_list<std::shared_ptr<ui::View>>{
@@ -1309,7 +1309,7 @@ void Screen::applySkin() {
         if (button) button->setBackgroundColor(ui::Color::clearColor());
 }
 
-void Screen::applyLanguage() {
+void PrScreen::applyLanguage() {
     ZOVCustomerViewController::applyLanguage();
     for (const auto& button : {showHideButton(), addNotesButton(), sendEmailButton()})
         if (button) button->applyTranslationKey("");
@@ -1317,7 +1317,7 @@ void Screen::applyLanguage() {
     if (auto label = selectedItemsLabel()) label->applyTranslationKey("labelSelectedItems", currentLanguage());
 }
 
-void Screen::didLanguageUpdated() {
+void PrScreen::didLanguageUpdated() {
     ZOVCustomerViewController::didLanguageUpdated();
     if (!m_selectedGroup || GlobalMethods::isIphoneDevice()) return;
     m_collectionsArray.clear();
@@ -1337,7 +1337,7 @@ void Screen::didLanguageUpdated() {
     }
 }
 
-void Screen::viewWillAnimateToOrientation(ui::DeviceOrientation to, ui::TransitionCoordinator& context) {
+void PrScreen::viewWillAnimateToOrientation(ui::DeviceOrientation to, ui::TransitionCoordinator& context) {
     ZOVCustomerViewController::viewWillAnimateToOrientation(to, context);
     invalidateLists();
 }
