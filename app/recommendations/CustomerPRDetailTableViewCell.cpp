@@ -154,7 +154,7 @@ void CustomerPRDetailTableViewCell::applySkin() {
     for (const auto& mark : {firstDailyImageView(), secondDailyImageView()})
         if (mark)
             mark->applyThemeBackgroundImageNameUsingRenderingModeTintColor(kPrRowTimeImage, AppImageGroups::kCustomer,
-                                                                          0, kPrRowTimeTintIndex, kColorCategoryBack);
+                                                                           0, kPrRowTimeTintIndex, kColorCategoryBack);
     if (GlobalMethods::isIphoneDevice() && m_prItemImageViewLeadingConstraint)
         m_prItemImageViewLeadingConstraint->setConstant(kPrRowPhoneLeading);
 }

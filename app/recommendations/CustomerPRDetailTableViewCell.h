@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "records/PrItem.h"
 #include "recommendations/CustomerDetailTableViewCell.h"
+#include "records/PrItem.h"
 
 class PrTranDetail;
 class ZOVImageView;

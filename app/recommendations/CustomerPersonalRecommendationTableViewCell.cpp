@@ -37,11 +37,9 @@ void CustomerPersonalRecommendationTableViewCell::registerNib() {
 }
 
 const ns::Class& CustomerPersonalRecommendationTableViewCell::staticClass() {
-    static const ns::Class cls("CustomerPersonalRecommendationTableViewCell",
-                               &CustomerDetailTableViewCell::staticClass(), [] {
-                                   return ZOVTableViewCell::newFromXibName<CustomerPersonalRecommendationTableViewCell>(
-                                       kNibName);
-                               });
+    static const ns::Class cls(
+        "CustomerPersonalRecommendationTableViewCell", &CustomerDetailTableViewCell::staticClass(),
+        [] { return ZOVTableViewCell::newFromXibName<CustomerPersonalRecommendationTableViewCell>(kNibName); });
     return cls;
 }
 const ns::Class& CustomerPersonalRecommendationTableViewCell::objectClass() const { return staticClass(); }
@@ -78,13 +76,11 @@ std::shared_ptr<ui::TableViewCell> CustomerPersonalRecommendationTableViewCell::
     return row;
 }
 
-ui::Float CustomerPersonalRecommendationTableViewCell::tableViewHeightForRowAtIndexPath(ui::TableView&,
-                                                                                       ns::IndexPath) {
+ui::Float CustomerPersonalRecommendationTableViewCell::tableViewHeightForRowAtIndexPath(ui::TableView&, ns::IndexPath) {
     return CustomerPRDetailTableViewCell::kTabletRowHeight;
 }
 
-ui::Float CustomerPersonalRecommendationTableViewCell::tableViewHeightForHeaderInSection(ui::TableView&,
-                                                                                        std::int64_t) {
+ui::Float CustomerPersonalRecommendationTableViewCell::tableViewHeightForHeaderInSection(ui::TableView&, std::int64_t) {
     return kHeaderHeight;
 }
 

@@ -29,6 +29,7 @@
 #include "ns/Strings.h"
 #include "orm/AppDBConnection.h"
 #include "orm/NEBDbConnection.h"
+#include "recommendations/PersonalRecommendationHeaderReusableView.h"
 #include "records/AppImageGroups.h"
 #include "records/AppNeighbours.h"
 #include "records/AppRecordCache.h"
@@ -44,7 +45,6 @@
 #include "records/PrRelPerItem.h"
 #include "records/PrTranMaster.h"
 #include "records/RecordValues.h"
-#include "recommendations/PersonalRecommendationHeaderReusableView.h"
 #include "ui/Application.h"
 #include "ui/Color.h"
 #include "ui/LayoutAnchor.h"
@@ -134,8 +134,8 @@ struct CustomerPersonalRecommendationViewControllerNib {
             view->setTranslatesAutoresizingMaskIntoConstraints(false);
             root->addSubview(view);
         }
-        for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{label, showHide, notesButton, email,
-                                                                                 selected, notes}) {
+        for (const auto& view :
+             std::initializer_list<std::shared_ptr<ui::View>>{label, showHide, notesButton, email, selected, notes}) {
             view->setTranslatesAutoresizingMaskIntoConstraints(false);
             panel->addSubview(view);
         }
@@ -171,7 +171,8 @@ struct CustomerPersonalRecommendationViewControllerNib {
             arrow->heightAnchor().constraintEqualToConstant(14),
             recommended->topAnchor().constraintEqualToAnchor(tabs->bottomAnchor()),
             recommended->leadingAnchor().constraintEqualToAnchor(guide->leadingAnchor()),
-            guide->trailingAnchor().constraintEqualToAnchor(recommended->trailingAnchor(), PrScreen::kCollapsedPanelWidth),
+            guide->trailingAnchor().constraintEqualToAnchor(recommended->trailingAnchor(),
+                                                            PrScreen::kCollapsedPanelWidth),
             guide->bottomAnchor().constraintEqualToAnchor(recommended->bottomAnchor()),
             panel->topAnchor().constraintEqualToAnchor(tabs->bottomAnchor()),
             guide->trailingAnchor().constraintEqualToAnchor(panel->trailingAnchor()),
@@ -274,7 +275,8 @@ std::shared_ptr<PrScreen> PrScreen::newRecommendationViewController() {
 }
 
 const ns::Class& PrScreen::staticClass() {
-    static const ns::Class cls("CustomerPersonalRecommendationViewController", &ZOVCustomerViewController::staticClass(),
+    static const ns::Class cls("CustomerPersonalRecommendationViewController",
+                               &ZOVCustomerViewController::staticClass(),
                                [] { return std::static_pointer_cast<ns::Object>(newRecommendationViewController()); });
     return cls;
 }
@@ -287,7 +289,9 @@ std::shared_ptr<PrScreen> PrScreen::self() { return std::static_pointer_cast<PrS
 
 // ---- Set by the host ----
 
-void PrScreen::setCustomer(const std::shared_ptr<Customer>& customer) { ZOVCustomerViewController::setCustomer(customer); }
+void PrScreen::setCustomer(const std::shared_ptr<Customer>& customer) {
+    ZOVCustomerViewController::setCustomer(customer);
+}
 
 void PrScreen::setSelectedClub(const std::string& club) {
     if (club == m_selectedClub && !m_clubGroupsArray.empty()) return;
@@ -350,8 +354,7 @@ std::string PrScreen::groupPickerWhereString(const std::vector<std::string>& gro
 
 bool PrScreen::isTopOfNavigation() const {
     auto navigation = navigationController();
-    return navigation && !navigation->viewControllers().empty() &&
-           navigation->viewControllers().front().get() == this;
+    return navigation && !navigation->viewControllers().empty() && navigation->viewControllers().front().get() == this;
 }
 
 // ---- Life cycle ----
@@ -454,7 +457,8 @@ void PrScreen::viewDidLoad() {
     } else if (m_clubGroupsArray.size() > 1) {
         ns::dispatchAfter(kGroupPickerDelay, ns::mainQueue(), [weak] {
             auto screen = weak.lock();
-            if (screen && !screen->m_selectedGroup && !screen->isGroupPickerOpen()) screen->didShowHideGroupsButtonTapped();
+            if (screen && !screen->m_selectedGroup && !screen->isGroupPickerOpen())
+                screen->didShowHideGroupsButtonTapped();
         });
     }
     shouldActivateSelectedViewButtons();
@@ -834,7 +838,7 @@ std::int64_t PrScreen::finishSave(std::int64_t status) {
 }
 
 std::optional<PrScreen::GroupWrite> PrScreen::planGroupWrite(const std::string& group, PrTranMaster& header,
-                                                         const std::shared_ptr<PrCategoryLines>& selection) {
+                                                             const std::shared_ptr<PrCategoryLines>& selection) {
     // A group that was never shown has no choice to write.
     if (!selection) return std::nullopt;
     using Line = std::shared_ptr<PrTranDetail>;
@@ -877,7 +881,8 @@ std::optional<PrScreen::GroupWrite> PrScreen::planGroupWrite(const std::string& 
         }
         write.toSave.insert(write.toSave.end(), chosen.begin(), chosen.end());
     }
-    const bool noteChanged = !header.isNew() && noteOf(header.notes()) != noteOf(header.getOriginalValueForColumn("notes"));
+    const bool noteChanged =
+        !header.isNew() && noteOf(header.notes()) != noteOf(header.getOriginalValueForColumn("notes"));
     if (write.toSave.empty() && write.toDelete.empty() && !noteChanged) return std::nullopt;
     return write;
 }
@@ -888,11 +893,11 @@ void PrScreen::didSendEmailButtonTapped() {
     ns::Array ordered;
     for (const auto& category : m_categoriesArray) ordered.push_back(ns::Value(category));
     ns::Dictionary info;
-    info.emplace(ns::Value("categories"), shown ? PrGroupSelection(shown).plainDictionary() : ns::Value(ns::Dictionary{}));
+    info.emplace(ns::Value("categories"),
+                 shown ? PrGroupSelection(shown).plainDictionary() : ns::Value(ns::Dictionary{}));
     info.emplace(ns::Value("orderedCategories"), ns::Value(ordered));
     info.emplace(ns::Value("customer"), ns::Value(customer()));
-    SendEmailToCustomer::sendEmailWithInfoDictionary(ns::Value(info),
-                                                     isViewControllerVisible() ? self() : nullptr);
+    SendEmailToCustomer::sendEmailWithInfoDictionary(ns::Value(info), isViewControllerVisible() ? self() : nullptr);
 }
 
 void PrScreen::didDoneButtonTapped(const std::shared_ptr<ns::Object>&) {
@@ -921,9 +926,9 @@ void PrScreen::updateGroupButtonTitle() {
             return;
         }
     }
-    button->setTitle(NSStringTranslationAdditions::getLanguageTranslationForLanguage("buttonSelectGroup",
-                                                                                     currentLanguage()),
-                     ui::ControlStateNormal);
+    button->setTitle(
+        NSStringTranslationAdditions::getLanguageTranslationForLanguage("buttonSelectGroup", currentLanguage()),
+        ui::ControlStateNormal);
 }
 
 void PrScreen::openGroupPicker() {
@@ -1050,25 +1055,25 @@ void PrScreen::didPersonalRecommendationCollectionViewCellChangedButtons(Persona
 }
 
 void PrScreen::personalRecommendationNotesTableViewCellDidBeginEditing(PersonalRecommendationNotesTableViewCell& cell,
-                                                                     ZOVTextView& textView) {
+                                                                       ZOVTextView& textView) {
     keyboardWillBeShownFrom(std::static_pointer_cast<ui::View>(textView.shared_from_this()),
                             std::static_pointer_cast<ui::View>(cell.shared_from_this()));
 }
 
 void PrScreen::personalRecommendationNotesTableViewCellDidEndEditing(PersonalRecommendationNotesTableViewCell&,
-                                                                   ZOVTextView& textView) {
+                                                                     ZOVTextView& textView) {
     auto current = std::dynamic_pointer_cast<ZOVTextView>(selectedTextEditView());
     if (current && current->text() == textView.text()) enableUpdateAction();
 }
 
 void PrScreen::personalRecommendationNotesTableViewCellDidChangedNotesText(PersonalRecommendationNotesTableViewCell&,
-                                                                         const std::string& text) {
+                                                                           const std::string& text) {
     auto current = std::dynamic_pointer_cast<ZOVTextView>(selectedTextEditView());
     if (current && current->text() != text) enableUpdateAction();
 }
 
 void PrScreen::didModelDataPickerDoneButtonTappedWithSelectedItemsArray(ModelDataPickerViewController&,
-                                                                      ns::Array selection) {
+                                                                        ns::Array selection) {
     if (selection.empty() || !selection.front().isObject()) return;
     auto group = std::dynamic_pointer_cast<PrGroup>(selection.front().object());
     if (!group) return;
@@ -1081,7 +1086,7 @@ void PrScreen::didModelDataPickerDoneButtonTappedWithSelectedItemsArray(ModelDat
 }
 
 void PrScreen::segmentedButtonsViewDidButtonAdded(SegmentedButtonsView&, const std::shared_ptr<ZOVButton>& button,
-                                                std::uint64_t) {
+                                                  std::uint64_t) {
     if (!button) return;
     if (auto title = button->titleLabel()) {
         title->setAdjustsFontSizeToFitWidth(false);
@@ -1091,7 +1096,7 @@ void PrScreen::segmentedButtonsViewDidButtonAdded(SegmentedButtonsView&, const s
 }
 
 void PrScreen::segmentedButtonsViewDidButtonTapped(SegmentedButtonsView&, const std::shared_ptr<ZOVButton>&,
-                                                 std::uint64_t newSegment, std::uint64_t) {
+                                                   std::uint64_t newSegment, std::uint64_t) {
     setSelectedCategoryAndReloadCollection(newSegment);
 }
 
@@ -1118,7 +1123,7 @@ long PrScreen::numberOfItemsInSection(ui::CollectionView& view, long section) {
 }
 
 std::shared_ptr<ui::CollectionViewCell> PrScreen::cellForItemAtIndexPath(ui::CollectionView& view,
-                                                                       ns::IndexPath indexPath) {
+                                                                         ns::IndexPath indexPath) {
     const bool recommended = &view == recommendedItemsCollectionView().get();
     auto cell = std::dynamic_pointer_cast<PersonalRecommendationCollectionViewCell>(
         view.dequeueReusableCell(recommended ? kRecommendedCellIdentifier : kSelectedCellIdentifier, indexPath));
@@ -1141,8 +1146,8 @@ std::shared_ptr<ui::CollectionViewCell> PrScreen::cellForItemAtIndexPath(ui::Col
 }
 
 std::shared_ptr<ui::CollectionReusableView> PrScreen::viewForSupplementaryElementOfKind(ui::CollectionView& view,
-                                                                                      const std::string& kind,
-                                                                                      ns::IndexPath indexPath) {
+                                                                                        const std::string& kind,
+                                                                                        ns::IndexPath indexPath) {
     if (kind != ui::kCollectionElementKindSectionHeader) return nullptr;
     auto header = std::dynamic_pointer_cast<PersonalRecommendationHeaderReusableView>(
         view.dequeueReusableSupplementaryView(kind, kHeaderIdentifier, indexPath));
@@ -1152,7 +1157,8 @@ std::shared_ptr<ui::CollectionReusableView> PrScreen::viewForSupplementaryElemen
     auto bar = header->headerImageView();
     if (&view == recommendedItemsCollectionView().get()) {
         std::string text;
-        if (auto collections = m_selectedCategoryCollectionsOrderedDictionary; collections && section < collections->count()) {
+        if (auto collections = m_selectedCategoryCollectionsOrderedDictionary;
+            collections && section < collections->count()) {
             const std::string& code = collections->keyAtIndex(section);
             for (const auto& collection : m_collectionsArray)
                 if (textOf(collection->code()) == code) text = textOf(collection->descr());
@@ -1189,7 +1195,7 @@ void PrScreen::didSelectItemAtIndexPath(ui::CollectionView& view, ns::IndexPath 
 }
 
 std::optional<ui::Size> PrScreen::sizeForItemAtIndexPath(ui::CollectionView& view, ui::CollectionViewLayout&,
-                                                       ns::IndexPath) {
+                                                         ns::IndexPath) {
     const double w = view.bounds().size.width;
     const double h = view.bounds().size.height;
     const bool portrait = isPortraitNow();
@@ -1207,15 +1213,15 @@ std::optional<ui::Size> PrScreen::sizeForItemAtIndexPath(ui::CollectionView& vie
 }
 
 std::optional<ui::EdgeInsets> PrScreen::insetForSectionAtIndex(ui::CollectionView& view, ui::CollectionViewLayout&,
-                                                             long) {
+                                                               long) {
     if (&view == recommendedItemsCollectionView().get()) return ui::EdgeInsets(15, 10, 15, 10);
     if (!isPanelExpanded()) return ui::EdgeInsets(15, 50, 10, 50);
     return view.bounds().size.height > kScreenExpandedTallHeight ? ui::EdgeInsets(15, 20, 10, 20)
-                                                            : ui::EdgeInsets(15, 10, 10, 10);
+                                                                 : ui::EdgeInsets(15, 10, 10, 10);
 }
 
 std::optional<ui::Size> PrScreen::referenceSizeForHeaderInSection(ui::CollectionView& view, ui::CollectionViewLayout&,
-                                                                long section) {
+                                                                  long section) {
     if (&view == recommendedItemsCollectionView().get()) {
         auto collections = m_selectedCategoryCollectionsOrderedDictionary;
         const auto index = static_cast<std::size_t>(section);
@@ -1238,7 +1244,7 @@ std::int64_t PrScreen::tableViewNumberOfRowsInSection(ui::TableView&, std::int64
 }
 
 std::shared_ptr<ui::TableViewCell> PrScreen::tableViewCellForRowAtIndexPath(ui::TableView& table,
-                                                                          ns::IndexPath indexPath) {
+                                                                            ns::IndexPath indexPath) {
     auto row = std::dynamic_pointer_cast<PersonalRecommendationNotesTableViewCell>(
         table.dequeueReusableCell(kNotesCellIdentifier));
     if (!row) return nullptr;
@@ -1262,13 +1268,16 @@ void PrScreen::applySkin() {
     for (const auto& list : std::initializer_list<std::shared_ptr<ui::View>>{
              selectedItemsNotesTableView(), selectedItemsCollectionView(), recommendedItemsCollectionView()})
         if (list) UIViewTheme::applyThemeBackgroundColorName(list, kScreenEditBackgroundColor);
-    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{selectedItemsView(), showHideGroupsButton()})
+    for (const auto& view :
+         std::initializer_list<std::shared_ptr<ui::View>>{selectedItemsView(), showHideGroupsButton()})
         if (view) UIViewTheme::applyThemeBackgroundColorName(view, kScreenEditHeaderTextColor);
     if (auto navigation = navigationController()) {
         UIViewTheme::applyThemeBackgroundColorName(navigation->view(), kScreenNavigationBackground);
-        if (auto bar = navigation->navigationBar()) UIViewTheme::applyThemeBackgroundColorName(bar, kScreenNavigationBarBackground);
+        if (auto bar = navigation->navigationBar())
+            UIViewTheme::applyThemeBackgroundColorName(bar, kScreenNavigationBarBackground);
     }
-    if (m_topMenuScrollView) UIViewTheme::applyThemeBackgroundColorName(m_topMenuScrollView, kScreenTabsBackgroundColor);
+    if (m_topMenuScrollView)
+        UIViewTheme::applyThemeBackgroundColorName(m_topMenuScrollView, kScreenTabsBackgroundColor);
     if (auto arrow = arrowImageView()) {
         arrow->applyThemeBackgroundColorName(kScreenTabsBackgroundColor);
         arrow->setTransform(ui::AffineTransform::rotation(M_PI / 4));
@@ -1278,7 +1287,8 @@ void PrScreen::applySkin() {
         button->applyThemeTintColorName(std::string(kScreenEditBackgroundColor), kColorCategoryBack);
     }
     if (auto button = showHideButton()) {
-        button->applyThemeTintColorName(std::string(kScreenEditBackgroundColor), kColorCategoryBack, ui::ControlStateSelected);
+        button->applyThemeTintColorName(std::string(kScreenEditBackgroundColor), kColorCategoryBack,
+                                        ui::ControlStateSelected);
         button->applyThemeImageName(std::string("prMaximizeButton"), AppImageGroups::kCustomer, std::nullopt,
                                     ui::ControlStateNormal, true, true);
         button->applyThemeImageName(std::string("prMinimizeButton"), AppImageGroups::kCustomer, std::nullopt,
@@ -1288,11 +1298,11 @@ void PrScreen::applySkin() {
         button->applyThemeImageName(std::string("emailImageView"), AppImageGroups::kCustomer, std::nullopt,
                                     ui::ControlStateNormal, true, true);
     if (auto button = addNotesButton())
-        button->applyThemeImageName(std::string("notesButton"), kScreenImageGlobal, std::nullopt, ui::ControlStateNormal,
-                                    true, true);
+        button->applyThemeImageName(std::string("notesButton"), kScreenImageGlobal, std::nullopt,
+                                    ui::ControlStateNormal, true, true);
     if (auto button = showHideGroupsButton()) {
-        button->applyThemeImageName(std::string("upArrowButton"), kScreenImageGlobal, std::nullopt, ui::ControlStateNormal,
-                                    true, true);
+        button->applyThemeImageName(std::string("upArrowButton"), kScreenImageGlobal, std::nullopt,
+                                    ui::ControlStateNormal, true, true);
         UIViewTheme::applyLayerTheme(button, kScreenGroupButtonLayerTheme);
         UIViewTheme::applyThemeTextColorName(button, kScreenEditBackgroundColor);
     }
@@ -1328,8 +1338,8 @@ void PrScreen::didLanguageUpdated() {
     setSelectedCategoryAndReloadCollection(segment);
     if (m_modelDataPickerVC) {
         ns::Array results;
-        for (const auto& group : PrGroup::fetchActivePrGroupsForCodes(m_clubGroupsArray, currentLanguage())
-                                     .value_or(PrGroup::Groups{}))
+        for (const auto& group :
+             PrGroup::fetchActivePrGroupsForCodes(m_clubGroupsArray, currentLanguage()).value_or(PrGroup::Groups{}))
             results.push_back(ns::Value(group));
         m_modelDataPickerVC->setModelResultsMutableArray(results);
         m_modelDataPickerVC->reloadModelDataCollectionView();

@@ -6,10 +6,10 @@
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTableView.h"
+#include "recommendations/CustomerPRDetailTableViewCell.h"
 #include "records/Customer.h"
 #include "records/PrTranMaster.h"
 #include "records/RecordValues.h"
-#include "recommendations/CustomerPRDetailTableViewCell.h"
 #include "ui/Color.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/Nib.h"
@@ -23,7 +23,8 @@ struct CustomerProfilePRCollectionViewCellNib {
 };
 
 namespace {
-const bool kCustomerProfilePRCollectionViewCellNibRegistered = (CustomerProfilePRCollectionViewCell::registerNib(), true);
+const bool kCustomerProfilePRCollectionViewCellNibRegistered =
+    (CustomerProfilePRCollectionViewCell::registerNib(), true);
 [[maybe_unused]] const ns::Class& kCustomerProfilePRCollectionViewCellRegistered =
     CustomerProfilePRCollectionViewCell::staticClass();
 }  // namespace
@@ -39,11 +40,9 @@ void CustomerProfilePRCollectionViewCell::registerNib() {
 }
 
 const ns::Class& CustomerProfilePRCollectionViewCell::staticClass() {
-    static const ns::Class cls("CustomerProfilePRCollectionViewCell", &CustomerProfileCollectionViewCell::staticClass(),
-                               [] {
-                                   return ZOVCollectionViewCell::newFromXibName<CustomerProfilePRCollectionViewCell>(
-                                       kNibName);
-                               });
+    static const ns::Class cls(
+        "CustomerProfilePRCollectionViewCell", &CustomerProfileCollectionViewCell::staticClass(),
+        [] { return ZOVCollectionViewCell::newFromXibName<CustomerProfilePRCollectionViewCell>(kNibName); });
     return cls;
 }
 const ns::Class& CustomerProfilePRCollectionViewCell::objectClass() const { return staticClass(); }
@@ -94,8 +93,7 @@ std::int64_t CustomerProfilePRCollectionViewCell::numberOfSectionsInTableView(ui
     return static_cast<std::int64_t>(m_sections.keys.size());
 }
 
-std::int64_t CustomerProfilePRCollectionViewCell::tableViewNumberOfRowsInSection(ui::TableView&,
-                                                                                std::int64_t section) {
+std::int64_t CustomerProfilePRCollectionViewCell::tableViewNumberOfRowsInSection(ui::TableView&, std::int64_t section) {
     if (section < 0 || static_cast<std::size_t>(section) >= m_sections.keys.size()) return 0;
     auto found = m_sections.rows.find(m_sections.keys[static_cast<std::size_t>(section)]);
     return found == m_sections.rows.end() ? 0 : static_cast<std::int64_t>(found->second.size());
@@ -123,7 +121,7 @@ ui::Float CustomerProfilePRCollectionViewCell::tableViewHeightForHeaderInSection
 }
 
 std::shared_ptr<ui::View> CustomerProfilePRCollectionViewCell::tableViewViewForHeaderInSection(ui::TableView& table,
-                                                                                              std::int64_t section) {
+                                                                                               std::int64_t section) {
     auto header =
         std::dynamic_pointer_cast<ZOVTableViewHeaderView>(table.dequeueReusableHeaderFooterView(kHeaderIdentifier));
     if (!header || section < 0 || static_cast<std::size_t>(section) >= m_sections.keys.size()) return header;

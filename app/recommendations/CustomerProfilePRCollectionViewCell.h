@@ -3,10 +3,10 @@
 // category (PrProfileSections): the stored ones, or, when the consent page hands them on, the selections not saved
 // yet. It reloads when a recommendation of its own customer is saved ("customerPrNotification").
 //
-//     auto made = CustomerProfilePRCardInterface::newCard();        // from the nib "CustomerProfilePRCollectionViewCell"
-//     made.interface->setCustomer(customer); made.interface->setSelectedClub("GOLD");
-//     made.interface->setCustomerSelectedPRDictionary(chosen);      // group -> PrGroupSelection; empty: stored lines
-//     made.interface->loadDetails();
+//     auto made = CustomerProfilePRCardInterface::newCard();        // from the nib
+//     "CustomerProfilePRCollectionViewCell" made.interface->setCustomer(customer);
+//     made.interface->setSelectedClub("GOLD"); made.interface->setCustomerSelectedPRDictionary(chosen);      // group
+//     -> PrGroupSelection; empty: stored lines made.interface->loadDetails();
 //
 // Threads: as its base: the page calls it on the main thread; the notification may come from any thread and ends
 // in checkAndLoadDetails.

@@ -85,7 +85,8 @@ struct PersonalRecommendationCollectionViewCellNib {
         // Without the strip (a recommended product) the detail reaches the cell's bottom.
         auto detailToBottom = content->bottomAnchor().constraintEqualToAnchor(detail->bottomAnchor(), kItemMargin);
         detailToBottom->setPriority(ui::LayoutPriority(250));
-        auto descriptionBottom = detail->bottomAnchor().constraintGreaterThanOrEqualToAnchor(description->bottomAnchor(), 2);
+        auto descriptionBottom =
+            detail->bottomAnchor().constraintGreaterThanOrEqualToAnchor(description->bottomAnchor(), 2);
         ui::LayoutConstraint::activateConstraints({
             imageContainer->topAnchor().constraintEqualToAnchor(content->topAnchor(), kItemMargin),
             imageContainer->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kItemMargin),
@@ -249,7 +250,8 @@ void PersonalRecommendationCollectionViewCell::resetCellView() {
     showHideDescriptionButtonTapped(nullptr);
 }
 
-void PersonalRecommendationCollectionViewCell::showHideDescriptionButtonTapped(const std::shared_ptr<ns::Object>& sender) {
+void PersonalRecommendationCollectionViewCell::showHideDescriptionButtonTapped(
+    const std::shared_ptr<ns::Object>& sender) {
     if (!m_superViewToDescriptionConstraint || !m_superViewToTitleConstriant) return;
     // Deactivate first: both active at once would ask for two tops.
     const bool toDescription = !m_superViewToDescriptionConstraint->isActive();
@@ -362,8 +364,8 @@ void PersonalRecommendationCollectionViewCell::applySkin() {
         UIViewTheme::applyLayerTheme(button, kItemBorderLayerTheme);
     }
     if (auto info = showDescriptionButton())
-        info->applyThemeImageName(std::string(kItemInfoImage), kItemImageGlobal, std::nullopt, ui::ControlStateNormal, true,
-                                  std::string("tintDefaultColor"), kColorCategoryFont);
+        info->applyThemeImageName(std::string(kItemInfoImage), kItemImageGlobal, std::nullopt, ui::ControlStateNormal,
+                                  true, std::string("tintDefaultColor"), kColorCategoryFont);
     for (const auto& label : {amTitleLabel(), pmTitleLabel()})
         if (label) UIViewTheme::applyThemeTextColorName(label, kItemTimeLabelColor);
 }

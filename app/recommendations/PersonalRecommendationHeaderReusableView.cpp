@@ -51,11 +51,9 @@ namespace {
 }  // namespace
 
 const ns::Class& PersonalRecommendationHeaderReusableView::staticClass() {
-    static const ns::Class cls("PersonalRecommendationHeaderReusableView", &ZOVCollectionReusableView::staticClass(),
-                               [] {
-                                   return ZOVCollectionReusableView::newFromXibName<
-                                       PersonalRecommendationHeaderReusableView>(kNibName);
-                               });
+    static const ns::Class cls(
+        "PersonalRecommendationHeaderReusableView", &ZOVCollectionReusableView::staticClass(),
+        [] { return ZOVCollectionReusableView::newFromXibName<PersonalRecommendationHeaderReusableView>(kNibName); });
     return cls;
 }
 const ns::Class& PersonalRecommendationHeaderReusableView::objectClass() const { return staticClass(); }

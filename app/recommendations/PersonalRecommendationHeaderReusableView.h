@@ -3,7 +3,8 @@
 // texts and colours; the view only lays them out.
 //
 //     list->registerSupplementaryView(ui::kCollectionElementKindSectionHeader, "HeaderView",
-//         [] { return ZOVCollectionReusableView::newFromXibName<PersonalRecommendationHeaderReusableView>(kNibName); });
+//         [] { return ZOVCollectionReusableView::newFromXibName<PersonalRecommendationHeaderReusableView>(kNibName);
+//         });
 //
 // Threads: main thread only.
 #pragma once

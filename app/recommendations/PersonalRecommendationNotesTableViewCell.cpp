@@ -150,9 +150,8 @@ void PersonalRecommendationNotesTableViewCell::textViewDidEndEditing(ui::TextVie
     if (auto line = prTransaction()) line->setNotes(ns::Value(notes->text()));
 }
 
-void PersonalRecommendationNotesTableViewCell::editTextViewDidTextChangedTo(ui::View& editTextView,
-                                                                           const std::string& text,
-                                                                           const std::optional<std::string>& previous) {
+void PersonalRecommendationNotesTableViewCell::editTextViewDidTextChangedTo(
+    ui::View& editTextView, const std::string& text, const std::optional<std::string>& previous) {
     auto notes = notesTextView();
     if (!notes || notes.get() != &editTextView) return;
     if (ns::utf16Length(text) > kMaxNotesLength) {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "recommendations/PrSelection.h"
 #include "records/PrCategory.h"
 #include "records/PrGroup.h"
 #include "records/PrTranMaster.h"
 #include "records/RecordValues.h"
-#include "recommendations/PrSelection.h"
 
 PrProfileSections PrProfileSections::build(const std::vector<std::pair<std::string, PrTranDetail::Lines>>& groups) {
     PrProfileSections sections;

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "ns/Object.h"
+#include "recommendations/OrderedDictionary.h"
 #include "records/PrItem.h"
 #include "records/PrTranDetail.h"
-#include "recommendations/OrderedDictionary.h"
 
 // category code -> the chosen lines; collection code -> the products not chosen.
 using PrCategoryLines = OrderedDictionary<PrTranDetail::Lines>;

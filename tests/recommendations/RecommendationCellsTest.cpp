@@ -60,9 +60,7 @@ TEST_F(RecommendationCellsTest, StoredTimesAreRestoredWithoutAReportAndAChangeIs
     const std::vector<Case> cases{
         {1, 1, 1, 0, true, false},  // a new line of an AM product: AM alone, already chosen
         {3, 2, 1, 1, false, true},  // saved with PM of a product of both times
-        {3, 3, 1, 1, true, true},
-        {0, 0, 0, 0, false, false},
-        {2, 0, 0, 1, false, false},
+        {3, 3, 1, 1, true, true},  {0, 0, 0, 0, false, false}, {2, 0, 0, 1, false, false},
     };
     auto cell = itemCell();
     ASSERT_TRUE(cell);
@@ -107,8 +105,8 @@ TEST_F(RecommendationCellsTest, AnEmptyDescriptionShowsTheTitle) {
         const char* shown;
     };
     auto cell = itemCell();
-    for (const Case& c : {Case{"Scrub", "", "Scrub"}, Case{"Gel", nullptr, "Gel"}, Case{"", "", ""},
-                          Case{"Gel", "A gel", "A gel"}}) {
+    for (const Case& c :
+         {Case{"Scrub", "", "Scrub"}, Case{"Gel", nullptr, "Gel"}, Case{"", "", ""}, Case{"Gel", "A gel", "A gel"}}) {
         auto item = std::make_shared<PrItem>();
         item->setItem(ns::Value("PD"));
         item->setDescr(ns::Value(c.descr));

@@ -11,10 +11,10 @@
 #include "consent/ConsentModuleViewsInterface.h"
 #include "customers/profile/CustomerProfileDetailsViewController.h"
 #include "ns/NotificationCenter.h"
-#include "records/PrTranMaster.h"
 #include "recommendations/CustomerPRDetailTableViewCell.h"
 #include "recommendations/CustomerPersonalRecommendationTableViewCell.h"
 #include "recommendations/CustomerProfilePRCollectionViewCell.h"
+#include "records/PrTranMaster.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
@@ -86,8 +86,9 @@ TEST_F(RecommendationProfileCardTest, ASaveReloadsTheCardOfItsOwnCustomerOnly) {
     auto card = newCard();
     load(*card, maria);
     ASSERT_EQ(card->sections().keys, (Keys{"G1-C1"}));
-    rawExecute("INSERT INTO pr_tran_detail (map, pda, pr_categ, item, customer, used_daily) VALUES "
-               "(600, 'TESTPDA', 'C2', 'P4', 'C1', 0)");
+    rawExecute(
+        "INSERT INTO pr_tran_detail (map, pda, pr_categ, item, customer, used_daily) VALUES "
+        "(600, 'TESTPDA', 'C2', 'P4', 'C1', 0)");
     auto other = std::make_shared<PrTranMaster>();
     other->setCustomer(ns::Value("C2"));
     ns::NotificationCenter::defaultCenter().post("customerPrNotification", ns::Value(other));
@@ -113,8 +114,8 @@ TEST_F(RecommendationProfileCardTest, ARowShowsTheChosenTimes) {
     };
     auto row = ZOVTableViewCell::newFromXibName<CustomerPRDetailTableViewCell>(CustomerPRDetailTableViewCell::kNibName);
     ASSERT_TRUE(row);
-    for (const Case& c : {Case{3, 1, 1, "AM"}, Case{2, 1, 0, "PM"}, Case{1, 1, 0, "AM"}, Case{0, 0, 0, "AM"},
-                          Case{7, 1, 0, "AM"}}) {
+    for (const Case& c :
+         {Case{3, 1, 1, "AM"}, Case{2, 1, 0, "PM"}, Case{1, 1, 0, "AM"}, Case{0, 0, 0, "AM"}, Case{7, 1, 0, "AM"}}) {
         auto line = std::make_shared<PrTranDetail>();
         line->setItem(ns::Value("P1"));
         line->setPr_categ(ns::Value("C1"));

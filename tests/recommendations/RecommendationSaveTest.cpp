@@ -97,8 +97,7 @@ TEST_F(RecommendationSaveTest, ARefusedGroupWritesNoGroupAndTheChoiceStaysForAno
 }
 
 TEST_F(RecommendationSaveTest, TheSaveButtonOfItsOwnScreenClosesOnlyAfterAWrite) {
-    rawExecute(
-        "CREATE TRIGGER refuse_all BEFORE INSERT ON pr_tran_detail BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    rawExecute("CREATE TRIGGER refuse_all BEFORE INSERT ON pr_tran_detail BEGIN SELECT RAISE(ABORT, 'refused'); END");
     // The screen on its own navigation stack, presented: it has its own Cancel and Save buttons.
     auto screen = newScreen("PLAIN");
     ASSERT_TRUE(screen);

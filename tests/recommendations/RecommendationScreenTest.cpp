@@ -21,9 +21,9 @@
 #include "SetupClasses/SettingsBundle.h"
 #include "ns/Bundle.h"
 #include "ns/FileManager.h"
-#include "ns/Strings.h"
 #include "ns/MailMessageReader.h"
 #include "ns/OperationQueue.h"
+#include "ns/Strings.h"
 #include "ns/UserDefaults.h"
 #include "recommendations/PersonalRecommendationCollectionViewCell.h"
 #include "ui/Image.h"
@@ -108,8 +108,7 @@ TEST_F(RecommendationScreenTest, TheMailButtonIsThereWithoutScenarioOrWithTheCus
         ASSERT_TRUE(screen);
         show(screen);
         EXPECT_EQ(screen->isEmailAllowed(), c.allowed);
-        EXPECT_EQ(screen->sendEmailButton() != nullptr && screen->sendEmailButton()->superview() != nullptr,
-                  c.allowed);
+        EXPECT_EQ(screen->sendEmailButton() != nullptr && screen->sendEmailButton()->superview() != nullptr, c.allowed);
     }
 }
 
@@ -129,7 +128,8 @@ TEST_F(RecommendationScreenTest, TheMailButtonWritesTheRecommendationMailWithThe
     std::shared_ptr<ui::MailComposeViewController> composer;
     ns::RunLoop::main().runUntil(
         [&] {
-            for (ui::ViewControllerPtr at = screens.window->rootViewController(); at; at = at->presentedViewController())
+            for (ui::ViewControllerPtr at = screens.window->rootViewController(); at;
+                 at = at->presentedViewController())
                 if ((composer = std::dynamic_pointer_cast<ui::MailComposeViewController>(at))) return true;
             return false;
         },
@@ -159,8 +159,8 @@ TEST_F(RecommendationScreenTest, TheProductsPhotosArriveFromTheService) {
     options.hmacKey = "recommendation-test-key";
     devserver::DemoData::Outcome outcome = devserver::DemoData::Outcome::Kept;
     ns::Error error;
-    ASSERT_TRUE(devserver::DemoData::prepareDatabase(options.databasePath, options.scriptsDirectory, "", &outcome,
-                                                     &error))
+    ASSERT_TRUE(
+        devserver::DemoData::prepareDatabase(options.databasePath, options.scriptsDirectory, "", &outcome, &error))
         << error.localizedDescription();
     devserver::DevServer server(options);
     const int port = server.start(0, &error);
@@ -189,7 +189,8 @@ TEST_F(RecommendationScreenTest, TheProductsPhotosArriveFromTheService) {
     EXPECT_NE(shown, placeholder);
     EXPECT_DOUBLE_EQ(shown->size().width * shown->scale(), 160);
     // Kept on the device: the file, and the product marked downloaded.
-    EXPECT_TRUE(std::filesystem::exists(ns::appendingPathComponent(GlobalMethods::getApplicationLibraryPath().value_or(""), "prItemsPhotos/P1.png")));
+    EXPECT_TRUE(std::filesystem::exists(
+        ns::appendingPathComponent(GlobalMethods::getApplicationLibraryPath().value_or(""), "prItemsPhotos/P1.png")));
     EXPECT_EQ(apptest::rawScalar("SELECT is_download FROM pr_item WHERE item = 'P1'"), 1);
     CheckConnection::sharedCheckConnection()->applyLastUrlIndex(kNoUrlIndex, std::nullopt, JSON_URL_SYNCHRO);
     server.stop();

@@ -195,8 +195,8 @@ TEST_F(RecommendationSelectionTest, GroupCodesInThePickersFilterAreQuotedLiteral
     for (const Case& c : cases) {
         const std::string where = Screen::groupPickerWhereString(c.groups);
         EXPECT_EQ(where, c.where);
-        const ns::Value rows = NEBDbConnection::classQuery("select code from pr_group where " + where + " order by code",
-                                                           ns::Array{}, nullptr, nullptr);
+        const ns::Value rows = NEBDbConnection::classQuery(
+            "select code from pr_group where " + where + " order by code", ns::Array{}, nullptr, nullptr);
         Keys found;
         for (const auto& row : rows.array()) found.push_back(row["code"].stringValue());
         EXPECT_EQ(found, c.found) << where;

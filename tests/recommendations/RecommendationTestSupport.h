@@ -20,10 +20,10 @@
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVTextView.h"
 #include "customers/edit/CustomerHostedScreensInterface.h"
+#include "recommendations/CustomerPersonalRecommendationViewController.h"
 #include "records/Customer.h"
 #include "records/PrItem.h"
 #include "records/PrTranDetail.h"
-#include "recommendations/CustomerPersonalRecommendationViewController.h"
 
 namespace recommendationtest {
 
@@ -93,8 +93,8 @@ protected:
     // A stored header of the customer and group with its lines ("category/item/used_daily" each).
     void storeHeader(int map, const std::string& customer, const std::string& group,
                      const std::vector<std::string>& lines) {
-        rawExecute("INSERT INTO pr_tran_master (map, pda, customer, pr_group, curdate) VALUES (" +
-                   std::to_string(map) + ", 'TESTPDA', '" + customer + "', '" + group + "', '2026-03-01 10:00:00')");
+        rawExecute("INSERT INTO pr_tran_master (map, pda, customer, pr_group, curdate) VALUES (" + std::to_string(map) +
+                   ", 'TESTPDA', '" + customer + "', '" + group + "', '2026-03-01 10:00:00')");
         for (const std::string& line : lines) {
             const auto first = line.find('/');
             const auto second = line.find('/', first + 1);

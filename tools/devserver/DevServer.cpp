@@ -556,7 +556,8 @@ int DevServer::start(int port, ns::Error* error) {
         }
         // The recommendation products' photos are served here too.
         try {
-            DemoRecommendations::pointPhotosAt(*d.database, "http://" + std::string(kHost) + ":" + std::to_string(bound));
+            DemoRecommendations::pointPhotosAt(*d.database,
+                                               "http://" + std::string(kHost) + ":" + std::to_string(bound));
         } catch (const std::exception&) {
             // No recommendation catalogue in this central database.
         }
