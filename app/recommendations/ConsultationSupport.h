@@ -1,8 +1,9 @@
-// What the consultation views share: the image groups and colour categories they theme from, and the colour and
-// image names more than one of them uses.
+// What the consultation views share: the image groups and colour categories they theme from, the colour and image
+// names more than one of them uses, and the one way a count goes into a translated message.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace consultation {
 // Image group of the global images (arrows, the notes button).
@@ -17,11 +18,7 @@ inline constexpr const char* kLeftArrowImage = "leftArrowButton";
 inline constexpr const char* kCategoryBorderColor = "categoryButtonBorderBackgroundColor";
 // The text colour theme index the consultation titles use.
 inline constexpr std::int64_t kTitleColorIndex = 4;
-}  // namespace consultation
 
-#include <string>
-
-namespace consultation {
 // The translation with the count in place of its first integer placeholder ("%d", "%i", "%ld", "%lu" ...); every
 // other "%" stays as it is written, so a translation never acts as a format. Without an integer placeholder the
 // translation is returned as it is.

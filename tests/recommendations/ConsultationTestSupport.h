@@ -18,6 +18,32 @@ namespace consultationtest {
 
 using customertest::rawExecute;
 
+// The consultation set "BEAUTY": its categories (with descriptions in English and Greek), sub-categories and
+// relations.
+inline void insertConsultationReference() {
+    rawExecute(
+        "INSERT INTO custcategory (code, descr, active, sort, multiselect, photo_section, rgb_section) VALUES "
+        "('SKIN', 'Skin type', 1, 1, 0, 0, '214|120|98'), ('FABRIC', 'Preferred fabrics', 1, 2, 1, 0, "
+        "'90|140|200'), ('EYES', 'Eye colour', 1, 3, 0, 1, '60|150|110'), ('LIPS', 'Lip care', 1, 4, 1, 3, "
+        "'190|70|140'), ('OLD', 'Old category', 0, 5, 1, 0, NULL)");
+    rawExecute(
+        "INSERT INTO custsubcategory (code, descr, active) VALUES ('DRY', 'Dry', 1), ('OILY', 'Oily', 1), "
+        "('COTTON', 'Cotton', 1), ('LINEN', 'Linen', 1), ('SILK', 'Silk', 0), ('BLUE', 'Blue', 1), "
+        "('GREEN', 'Green', 1), ('BALM', 'Balm', 1), ('GLOSS', 'Gloss', 1), ('RETIRED', 'Retired', 1)");
+    rawExecute(
+        "INSERT INTO custrelcategory (clubcategory, cc_code, csc_code) VALUES ('BEAUTY', 'SKIN', 'DRY'), "
+        "('BEAUTY', 'SKIN', 'OILY'), ('BEAUTY', 'FABRIC', 'COTTON'), ('BEAUTY', 'FABRIC', 'LINEN'), "
+        "('BEAUTY', 'FABRIC', 'SILK'), ('BEAUTY', 'EYES', 'BLUE'), ('BEAUTY', 'EYES', 'GREEN'), "
+        "('BEAUTY', 'LIPS', 'BALM'), ('BEAUTY', 'LIPS', 'GLOSS'), ('BEAUTY', 'OLD', 'RETIRED')");
+    // Descriptions in two languages: the screens offer both.
+    rawExecute(
+        "INSERT INTO custcategory_lang_descr (code, language, descr) VALUES ('SKIN', 'en', 'Skin type'), "
+        "('FABRIC', 'en', 'Preferred fabrics'), ('EYES', 'en', 'Eye colour'), ('LIPS', 'en', 'Lip care'), "
+        "('SKIN', 'el', 'Τύπος δέρματος'), ('FABRIC', 'el', 'Προτιμώμενα υφάσματα'), ('EYES', 'el', 'Χρώμα "
+        "ματιών'), "
+        "('LIPS', 'el', 'Περιποίηση χειλιών')");
+}
+
 class ConsultationTest : public customertest::CustomerScreenTest {
 protected:
     static constexpr const char* kClubCategory = "BEAUTY";
@@ -33,27 +59,7 @@ protected:
         rawExecute(
             "INSERT INTO customer (code, fname, lname, title, initialstore) VALUES ('C1', 'Eleni', 'Georgiou', 'MRS', "
             "'S1'), ('C2', 'John', 'Smith', 'MR', 'S1')");
-        rawExecute(
-            "INSERT INTO custcategory (code, descr, active, sort, multiselect, photo_section, rgb_section) VALUES "
-            "('SKIN', 'Skin type', 1, 1, 0, 0, '214|120|98'), ('FABRIC', 'Preferred fabrics', 1, 2, 1, 0, "
-            "'90|140|200'), ('EYES', 'Eye colour', 1, 3, 0, 1, '60|150|110'), ('LIPS', 'Lip care', 1, 4, 1, 3, "
-            "'190|70|140'), ('OLD', 'Old category', 0, 5, 1, 0, NULL)");
-        rawExecute(
-            "INSERT INTO custsubcategory (code, descr, active) VALUES ('DRY', 'Dry', 1), ('OILY', 'Oily', 1), "
-            "('COTTON', 'Cotton', 1), ('LINEN', 'Linen', 1), ('SILK', 'Silk', 0), ('BLUE', 'Blue', 1), "
-            "('GREEN', 'Green', 1), ('BALM', 'Balm', 1), ('GLOSS', 'Gloss', 1), ('RETIRED', 'Retired', 1)");
-        rawExecute(
-            "INSERT INTO custrelcategory (clubcategory, cc_code, csc_code) VALUES ('BEAUTY', 'SKIN', 'DRY'), "
-            "('BEAUTY', 'SKIN', 'OILY'), ('BEAUTY', 'FABRIC', 'COTTON'), ('BEAUTY', 'FABRIC', 'LINEN'), "
-            "('BEAUTY', 'FABRIC', 'SILK'), ('BEAUTY', 'EYES', 'BLUE'), ('BEAUTY', 'EYES', 'GREEN'), "
-            "('BEAUTY', 'LIPS', 'BALM'), ('BEAUTY', 'LIPS', 'GLOSS'), ('BEAUTY', 'OLD', 'RETIRED')");
-        // Descriptions in two languages: the screens offer both.
-        rawExecute(
-            "INSERT INTO custcategory_lang_descr (code, language, descr) VALUES ('SKIN', 'en', 'Skin type'), "
-            "('FABRIC', 'en', 'Preferred fabrics'), ('EYES', 'en', 'Eye colour'), ('LIPS', 'en', 'Lip care'), "
-            "('SKIN', 'el', 'Τύπος δέρματος'), ('FABRIC', 'el', 'Προτιμώμενα υφάσματα'), ('EYES', 'el', 'Χρώμα "
-            "ματιών'), "
-            "('LIPS', 'el', 'Περιποίηση χειλιών')");
+        insertConsultationReference();
         insertStoredRows();
         apptest::addTranslations({
             {"menuLabelCustomerConsultation", "Consultation"},

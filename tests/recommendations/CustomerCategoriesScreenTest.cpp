@@ -10,9 +10,11 @@
 
 #include "Categories/NSStringTranslationAdditions.h"
 #include "ConsultationScreenSupport.h"
+#include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
 #include "recommendations/ConsultationSupport.h"
 #include "recommendations/CustomerCategoryColletionViewCell.h"
 #include "records/AppRecordCache.h"
@@ -347,6 +349,39 @@ TEST_F(CustomerCategoriesScreenTest, BlockedCoverSaysWhyAndNothingCanBeChosen) {
                       NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(c.message));
         }
     }
+}
+
+// As the profile's edit button opens it: in the top container, with a progress indicator and size style 1. Save
+// closes it only when rows were written.
+TEST_F(CustomerCategoriesScreenTest, OpenedLikeTheProfileSaveClosesOnlyWhenRowsWereWritten) {
+    auto host = ZOVViewController::create<ZOVViewController>();
+    show(host);
+    struct Case {
+        const char* name;
+        std::vector<std::string> taps;
+        bool closes;
+    };
+    for (const Case& c : {Case{"nothing changed", {}, false}, Case{"an answer added", {"Green"}, true}}) {
+        SCOPED_TRACE(c.name);
+        auto screen = makeScreen("C1", kClub);
+        ASSERT_TRUE(screen);
+        auto container = TopContainerViewController::presentVC(screen, true, 1, host);
+        ASSERT_TRUE(container);
+        ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return screen->view()->window() != nullptr; }, 30));
+        settle();
+        EXPECT_EQ(screen->topContainerViewController(), container);
+        if (!c.taps.empty()) {
+            openCategory(*screen, "EYES");
+            pick(*screen, c.taps);
+        }
+        screen->didDoneButtonTapped(nullptr);
+        settle();
+        auto root = screens.window->rootViewController();
+        EXPECT_EQ(root->presentedViewController() == nullptr, c.closes);
+        if (root->presentedViewController()) root->dismissViewControllerAnimated(false, nullptr);
+        settle();
+    }
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM custcategory_tran WHERE csc_code = 'GREEN'"), 1);
 }
 
 }  // namespace ORVAN_TEST_FILE

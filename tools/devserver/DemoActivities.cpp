@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <set>
 #include <stdexcept>
 
 #include "CentralDatabase.h"
@@ -20,6 +21,8 @@ using demo::Sequence;
 
 constexpr const char* kActivityClub = "CL01";
 constexpr const char* kClubCategory = "BEAUTY";
+constexpr const char* kSecondClub = "CL02";
+constexpr const char* kSecondClubCategory = "STYLE";
 constexpr const char* kActivityDevice = "TAB-ST01";
 constexpr const char* kActivityStore = "ST01";
 constexpr const char* kActivityUser = "anna";
@@ -202,23 +205,76 @@ void addActivityReferenceData(CentralDatabase& database) {
     Rows(database, "campaign_lang_descr", {"code", "language", "descr"})
         .add({cell("SPRING"), cell("el"), cell("Ανοιξιάτικες προσφορές")});
 
-    // The consultation of the first club: skin type and preferred fabrics.
-    Rows categories(database, "custcategory", {"code", "descr", "active", "sort", "multiselect"});
-    categories.add({cell("SKIN"), cell("Skin type"), cell(1), cell(1), cell(0)});
-    categories.add({cell("FABRIC"), cell("Preferred fabrics"), cell(1), cell(2), cell(1)});
+    // The consultations. The first club's: skin type and preferred fabrics as lists, hair, eyes and lips as buttons
+    // on the face picture's 3 x 3 grid (hair at the top, eyes in the middle, lips below them). The second club's:
+    // its own set of fabrics and colours. Descriptions in both languages; each category in its colour.
+    struct DemoCategory {
+        const char* code;
+        const char* descr;
+        const char* greek;
+        int sort;
+        int multiselect;
+        int photoSection;
+        const char* rgb;
+    };
+    constexpr std::array<DemoCategory, 6> kCategories{{
+        {"SKIN", "Skin type", "Τύπος δέρματος", 1, 0, 0, "214|120|98"},
+        {"FABRIC", "Preferred fabrics", "Προτιμώμενα υφάσματα", 2, 1, 0, "90|140|200"},
+        {"HAIR", "Hair care", "Περιποίηση μαλλιών", 3, 1, 2, "160|110|60"},
+        {"EYES", "Eye colour", "Χρώμα ματιών", 4, 0, 5, "60|150|110"},
+        {"LIPS", "Lip care", "Περιποίηση χειλιών", 5, 1, 8, "190|70|140"},
+        {"COLOUR", "Favourite colours", "Αγαπημένα χρώματα", 6, 1, 0, "120|90|170"},
+    }};
+    Rows categories(database, "custcategory",
+                    {"code", "descr", "active", "sort", "multiselect", "photo_section", "rgb_section"});
+    Rows categoryNames(database, "custcategory_lang_descr", {"code", "language", "descr"});
+    for (const DemoCategory& c : kCategories) {
+        categories.add({cell(c.code), cell(c.descr), cell(1), cell(c.sort), cell(c.multiselect), cell(c.photoSection),
+                        cell(c.rgb)});
+        categoryNames.add({cell(c.code), cell("en"), cell(c.descr)});
+        categoryNames.add({cell(c.code), cell("el"), cell(c.greek)});
+    }
+    struct DemoAnswer {
+        const char* clubCategory;
+        const char* category;
+        const char* code;
+        const char* descr;
+        const char* greek;
+    };
+    constexpr std::array<DemoAnswer, 18> kAnswers{{
+        {kClubCategory, "SKIN", "DRY", "Dry", "Ξηρό"},
+        {kClubCategory, "SKIN", "OILY", "Oily", "Λιπαρό"},
+        {kClubCategory, "SKIN", "MIXED", "Combination", "Μικτό"},
+        {kClubCategory, "FABRIC", "COTTON", "Cotton", "Βαμβάκι"},
+        {kClubCategory, "FABRIC", "LINEN", "Linen", "Λινό"},
+        {kClubCategory, "FABRIC", "WOOL", "Wool", "Μαλλί"},
+        {kClubCategory, "HAIR", "CURLY", "Curly", "Σγουρά"},
+        {kClubCategory, "HAIR", "COLOURED", "Coloured", "Βαμμένα"},
+        {kClubCategory, "EYES", "BROWN", "Brown", "Καστανά"},
+        {kClubCategory, "EYES", "BLUE", "Blue", "Μπλε"},
+        {kClubCategory, "EYES", "GREEN", "Green", "Πράσινα"},
+        {kClubCategory, "LIPS", "BALM", "Balm", "Βάλσαμο"},
+        {kClubCategory, "LIPS", "GLOSS", "Gloss", "Λιπ γκλος"},
+        {kSecondClubCategory, "FABRIC", "COTTON", "Cotton", "Βαμβάκι"},
+        {kSecondClubCategory, "FABRIC", "SILK", "Silk", "Μετάξι"},
+        {kSecondClubCategory, "COLOUR", "NAVY", "Navy", "Μπλε σκούρο"},
+        {kSecondClubCategory, "COLOUR", "OLIVE", "Olive", "Λαδί"},
+        {kSecondClubCategory, "COLOUR", "SAND", "Sand", "Άμμου"},
+    }};
     Rows answers(database, "custsubcategory", {"code", "descr", "active"});
+    Rows answerNames(database, "custsubcategory_lang_descr", {"code", "language", "descr"});
     Rows offered(database, "custrelcategory", {"clubcategory", "cc_code", "csc_code"});
-    for (const auto& [category, code, descr] :
-         std::array<std::array<const char*, 3>, 6>{{{"SKIN", "DRY", "Dry"},
-                                                    {"SKIN", "OILY", "Oily"},
-                                                    {"SKIN", "MIXED", "Combination"},
-                                                    {"FABRIC", "COTTON", "Cotton"},
-                                                    {"FABRIC", "LINEN", "Linen"},
-                                                    {"FABRIC", "WOOL", "Wool"}}}) {
-        answers.add({cell(code), cell(descr), cell(1)});
-        offered.add({cell(kClubCategory), cell(category), cell(code)});
+    std::set<std::string> described;
+    for (const DemoAnswer& a : kAnswers) {
+        if (described.insert(a.code).second) {
+            answers.add({cell(a.code), cell(a.descr), cell(1)});
+            answerNames.add({cell(a.code), cell("en"), cell(a.descr)});
+            answerNames.add({cell(a.code), cell("el"), cell(a.greek)});
+        }
+        offered.add({cell(a.clubCategory), cell(a.category), cell(a.code)});
     }
     database.query("UPDATE club SET clubcategory = ?1 WHERE code = ?2", {cell(kClubCategory), cell(kActivityClub)});
+    database.query("UPDATE club SET clubcategory = ?1 WHERE code = ?2", {cell(kSecondClubCategory), cell(kSecondClub)});
 }
 
 void addHistories(CentralDatabase& database) {

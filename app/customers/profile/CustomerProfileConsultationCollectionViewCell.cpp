@@ -7,12 +7,16 @@
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVTableViewCell.h"
+#include "consent/ConsentModuleViewsInterface.h"
+#include "ns/Dispatch.h"
 #include "records/CustCategory.h"
 #include "records/CustCategoryTran.h"
 #include "records/CustSubCategory.h"
 #include "records/Customer.h"
 #include "records/RecordValues.h"
 #include "ui/Label.h"
+#include "ui/LayoutAnchor.h"
+#include "ui/LayoutConstraint.h"
 #include "ui/Nib.h"
 
 struct CustomerProfileConsultationCollectionViewCellNib {
@@ -46,6 +50,24 @@ void CustomerProfileConsultationCollectionViewCell::awakeFromNib() {
         table->registerCell(kAnswerIdentifier, [] { return ui::View::create<ZOVTableViewCell>(); });
     }
     registerNotification("customerConsultationNotif");
+    // The consultation module's overview, when the program has it, over the card's own table.
+    const ns::Class* overviewClass = ns::Class::named(CustomerCategoryOverViewInterface::kClassName);
+    auto table = mainTableView();
+    auto holder = table ? table->superview() : nullptr;
+    auto view = overviewClass ? std::dynamic_pointer_cast<ui::View>(overviewClass->create()) : nullptr;
+    auto* interface = dynamic_cast<CustomerCategoryOverViewInterface*>(view.get());
+    if (!holder || !view || !interface) return;
+    view->setTranslatesAutoresizingMaskIntoConstraints(false);
+    holder->insertSubviewAbove(view, table.get());
+    ui::LayoutConstraint::activateConstraints({
+        view->topAnchor().constraintEqualToAnchor(table->topAnchor()),
+        view->leadingAnchor().constraintEqualToAnchor(table->leadingAnchor()),
+        table->trailingAnchor().constraintEqualToAnchor(view->trailingAnchor()),
+        table->bottomAnchor().constraintEqualToAnchor(view->bottomAnchor()),
+    });
+    interface->initializeTableView();
+    m_overviewTableView = view;
+    m_overviewInterface = interface;
 }
 
 void CustomerProfileConsultationCollectionViewCell::setSelectedClub(const std::optional<std::string>& clubCode) {
@@ -55,6 +77,7 @@ void CustomerProfileConsultationCollectionViewCell::setSelectedClub(const std::o
 
 void CustomerProfileConsultationCollectionViewCell::initializeDetailsData() {
     m_overview.clear();
+    ns::Dictionary answers;
     auto shown = customer();
     if (shown && shown->code().isString() && selectedClub()) {
         const CustCategoryTran::ChoicesByCategory chosen =
@@ -64,16 +87,40 @@ void CustomerProfileConsultationCollectionViewCell::initializeDetailsData() {
             if (category && chosen.count(textOf(category->code()))) order.push_back(textOf(category->code()));
         for (const auto& [code, choices] : chosen)
             if (std::find(order.begin(), order.end(), code) == order.end()) order.push_back(code);
+        for (const auto& [code, choices] : chosen) {
+            ns::Array rows;
+            for (const auto& choice : choices)
+                if (choice) rows.push_back(ns::Value(std::static_pointer_cast<ns::Object>(choice)));
+            answers[ns::Value(code)] = ns::Value(rows);
+        }
         for (const std::string& code : order) {
             Category shownCategory;
             auto category = CustCategory::cachedCustCategoryWithCode(code);
             shownCategory.title = category ? CustCategory::getDescrForCustCategory(category.get()) : code;
             for (const auto& choice : chosen.at(code))
-                if (choice) shownCategory.answers.push_back(CustSubCategory::getDescrForCustSubCategoryCode(textOf(choice->csc_code())));
+                if (choice)
+                    shownCategory.answers.push_back(
+                        CustSubCategory::getDescrForCustSubCategoryCode(textOf(choice->csc_code())));
             m_overview.push_back(std::move(shownCategory));
         }
     }
     setDetailsArray({});
+    if (!m_overviewInterface) return;
+    // The overview is a view: it takes the answers on the main thread.
+    std::weak_ptr<CustomerProfileConsultationCollectionViewCell> weak =
+        std::static_pointer_cast<CustomerProfileConsultationCollectionViewCell>(shared_from_this());
+    ns::dispatchAsync(ns::mainQueue(), [weak, loaded = ns::Value(answers)] {
+        if (auto self = weak.lock()) {
+            self->m_overviewDictionary = loaded;
+            self->didLoadDetailsView();
+        }
+    });
+}
+
+void CustomerProfileConsultationCollectionViewCell::didLoadDetailsView() {
+    if (!m_overviewInterface) return;
+    m_overviewInterface->setOverviewDictionary(m_overviewDictionary, ns::Value());
+    if (auto table = std::dynamic_pointer_cast<ui::TableView>(m_overviewTableView)) table->reloadData();
 }
 
 void CustomerProfileConsultationCollectionViewCell::notificationCenter(const ns::Notification& notification) {
@@ -84,11 +131,13 @@ void CustomerProfileConsultationCollectionViewCell::notificationCenter(const ns:
 }
 
 std::int64_t CustomerProfileConsultationCollectionViewCell::numberOfSectionsInTableView(ui::TableView&) {
+    // With the module's overview the card's own table stays empty under it.
+    if (m_overviewTableView) return 0;
     return static_cast<std::int64_t>(m_overview.size());
 }
 
 std::int64_t CustomerProfileConsultationCollectionViewCell::tableViewNumberOfRowsInSection(ui::TableView&,
-                                                                                          std::int64_t section) {
+                                                                                           std::int64_t section) {
     if (section < 0 || static_cast<std::size_t>(section) >= m_overview.size()) return 0;
     return static_cast<std::int64_t>(m_overview[static_cast<std::size_t>(section)].answers.size());
 }
@@ -130,11 +179,9 @@ std::shared_ptr<ui::View> CustomerProfileConsultationCollectionViewCell::tableVi
 }
 
 const ns::Class& CustomerProfileConsultationCollectionViewCell::staticClass() {
-    static const ns::Class cls("CustomerProfileConsultationCollectionViewCell",
-                               &CustomerProfileCollectionViewCell::staticClass(), [] {
-                                   return ZOVCollectionViewCell::newFromXibName<
-                                       CustomerProfileConsultationCollectionViewCell>(kNibName);
-                               });
+    static const ns::Class cls(
+        "CustomerProfileConsultationCollectionViewCell", &CustomerProfileCollectionViewCell::staticClass(),
+        [] { return ZOVCollectionViewCell::newFromXibName<CustomerProfileConsultationCollectionViewCell>(kNibName); });
     return cls;
 }
 const ns::Class& CustomerProfileConsultationCollectionViewCell::objectClass() const { return staticClass(); }

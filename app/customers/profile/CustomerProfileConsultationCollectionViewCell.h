@@ -6,8 +6,9 @@
 //     card->setSelectedClub(std::string("GOLD"));   // another club marks the card for a reload
 //
 // The card reloads when the consultation of its customer was saved (customerConsultationNotif) and never shows the
-// no-results message. Until the consultation module's overview table is in the program the card lists the answers
-// in its own table.
+// no-results message. It shows the answers in the consultation module's overview table (the class
+// "CustomerCategoryOverViewTableView", found by name, laid over the card's own table); a program without that module
+// lists them in the card's own table.
 // Ownership: the answers of the shown club. Main thread only.
 #pragma once
 
@@ -19,6 +20,7 @@
 #include "customers/profile/CustomerProfileCollectionViewCell.h"
 
 class CustCategoryTran;
+class CustomerCategoryOverViewInterface;
 
 class CustomerProfileConsultationCollectionViewCell : public CustomerProfileCollectionViewCell {
 public:
@@ -35,11 +37,14 @@ public:
         std::vector<std::string> answers;
     };
     const std::vector<Category>& overview() const { return m_overview; }
+    // The consultation module's overview table the card shows its answers in; null without the module.
+    const std::shared_ptr<ui::View>& overviewTableView() const { return m_overviewTableView; }
 
     // Marks the card for a reload when the club changes (a missing club on one side only counts as a change).
     void setSelectedClub(const std::optional<std::string>& clubCode) override;
     void initializeDetailsData() override;
-    void didLoadDetailsView() override {}
+    // Gives the overview table the answers loaded last.
+    void didLoadDetailsView() override;
     void awakeFromNib() override;
     void notificationCenter(const ns::Notification& notification) override;
 
@@ -55,4 +60,8 @@ public:
 
 private:
     std::vector<Category> m_overview;
+    std::shared_ptr<ui::View> m_overviewTableView;
+    CustomerCategoryOverViewInterface* m_overviewInterface{nullptr};
+    // The answers by category code, as the overview table takes them.
+    ns::Value m_overviewDictionary;
 };
