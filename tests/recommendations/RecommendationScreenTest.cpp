@@ -1,7 +1,7 @@
 // The personal recommendation screen as a store employee sees it on a tablet, in both skins: a group with chosen
-// lines, the panel expanded with the notes, the group picker open, the blocked cover of a declined consent; no
-// screen on a phone. Then the mail button, the recommendation mail read back from the outbox, and the products'
-// photos arriving from the development web service.
+// lines, the panel expanded with the notes, the group picker open, the cover of a club without groups; no screen
+// on a phone; a declined consent covering the screen until it allows it. Then the mail button, the recommendation
+// mail read back from the outbox, and the products' photos arriving from the development web service.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,6 +26,7 @@
 #include "ns/Strings.h"
 #include "ns/UserDefaults.h"
 #include "recommendations/PersonalRecommendationCollectionViewCell.h"
+#include "records/CustomerTerm.h"
 #include "ui/Image.h"
 #include "ui/MailComposeViewController.h"
 
@@ -71,7 +72,7 @@ TEST_F(RecommendationScreenTest, TheScreenAndItsPanelsOnATabletInBothSkins) {
             EXPECT_LT(screen->selectedItemsNotesTableView()->alpha(), 0.5);
         }
         {
-            // A consent that declines the module covers the screen each time it shows.
+            // A customer without a consent record sees the screen; a club without groups covers it.
             rawExecute("DELETE FROM customer_term");
             auto screen = newScreen("PLAIN", false, Customer::cachedCustomer("C2"));
             ASSERT_TRUE(screen);
@@ -84,6 +85,27 @@ TEST_F(RecommendationScreenTest, TheScreenAndItsPanelsOnATabletInBothSkins) {
             shootAndAudit(std::string(skin) + "-tablet-recommendations-blocked");
         }
     }
+}
+
+TEST_F(RecommendationScreenTest, ADeclinedConsentCoversTheScreenEachTimeItShows) {
+    rawExecute("INSERT INTO customer_term (customer, accepted_variable1) VALUES ('C2', 0)");
+    auto john = Customer::cachedCustomer("C2");
+    ASSERT_TRUE(john);
+    auto screen = newScreen("PLAIN", false, john);
+    ASSERT_TRUE(screen);
+    show(screen);
+    EXPECT_TRUE(screen->isBlocked());
+    ASSERT_TRUE(screen->blockedLabel());
+    EXPECT_EQ(screen->blockedLabel()->text(), "The customer declined personal recommendations");
+    EXPECT_FALSE(screen->view()->isUserInteractionEnabled());
+    // The consent now allows it: the next showing takes the cover away.
+    auto term = john->getCustomerTerm();
+    ASSERT_TRUE(term);
+    term->setAccepted_variable1(ns::Value(1));
+    screen->viewWillAppear(false);
+    EXPECT_FALSE(screen->isBlocked());
+    EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
+    EXPECT_FALSE(screen->recommendedItemsCollectionView()->isHidden());
 }
 
 TEST_F(RecommendationScreenTest, APhoneGetsNoScreen) {
