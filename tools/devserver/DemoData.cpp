@@ -20,6 +20,7 @@
 #include "DemoNotifications.h"
 #include "DemoPriceLists.h"
 #include "DemoPurchases.h"
+#include "DemoRecommendations.h"
 #include "DemoRows.h"
 #include "DemoShifts.h"
 #include "DemoToDos.h"
@@ -372,6 +373,7 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_customer", "pt"},
     {"log_customer", "pt_sales"},
     {"log_customer", "pr_tran_master"},
+    {"log_customer", "pr_tran_detail"},
     {"log_item", "brand"},
     {"log_item", "item"},
     {"log_item", "item_barcode"},
@@ -380,6 +382,17 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_item", "item_pricelist_policy"},
     {"log_item", "itemcategory"},
     {"log_item", "itemtype"},
+    // The personal-recommendation catalogue (DemoRecommendations).
+    {"log_item", "pr_item"},
+    {"log_item", "pr_item_lang_descr"},
+    {"log_master", "pr_categ"},
+    {"log_master", "pr_categ_lang_descr"},
+    {"log_master", "pr_collection"},
+    {"log_master", "pr_collection_lang_descr"},
+    {"log_master", "pr_group"},
+    {"log_master", "pr_group_lang_descr"},
+    {"log_master", "pr_group_per_club"},
+    {"log_master", "pr_rel_per_item"},
     {"log_master", "action"},
     {"log_master", "action_event"},
     {"log_master", "action_event_lang_descr"},
@@ -599,7 +612,8 @@ void addReferenceData(CentralDatabase& database) {
     Rows scenarios(
         database, "cust_param_scenario",
         {"code", "descr", "only_login_store", "count_view_edit_first_section", "check_required", "send_email_pr"});
-    scenarios.add({cell("SC01"), cell("Friends Club customers"), cell(0), cell(8), cell(1), cell(0)});
+    // The first club's customers may be sent their recommendations by e-mail (those who consented to e-mail).
+    scenarios.add({cell("SC01"), cell("Friends Club customers"), cell(0), cell(8), cell(1), cell(1)});
     scenarios.add({cell("SC02"), cell("Πελάτες λέσχης"), cell(0), cell(13), cell(0), cell(0)});
     Rows addressFields(database, "cust_param_address",
                        {"cust_param_scenario", "country", "field", "edit_sort", "overview_sort"});
@@ -822,6 +836,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         DemoDiscounts::add(database);
         DemoHistory::add(database);
         DemoNotifications::add(database);
+        DemoRecommendations::add(database);
         for (const auto& [module, table] : kModuleTables)
             database.query("INSERT OR IGNORE INTO server_module (module, tbname) VALUES (?1, ?2)",
                            {cell(module), cell(table)});

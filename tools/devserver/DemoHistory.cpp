@@ -1,6 +1,7 @@
 #include "DemoHistory.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CentralDatabase.h"
@@ -12,6 +13,8 @@ namespace {
 constexpr const char* kHistoryStore = "ST04";
 constexpr const char* kHistoryUser = "mark";
 constexpr const char* kHistoryClub = "CL01";
+// The recommendation group of the history's recommendation (one of the history club's groups).
+constexpr const char* kHistoryRecommendationGroup = "SKIN";
 // The key of the first history row: the trigger writes nothing for a device that already has it.
 constexpr int kFirstMap = 910001;
 
@@ -144,9 +147,21 @@ void DemoHistory::add(CentralDatabase& database) {
         "initialstore, pda, dbupddate) VALUES (" +
         newCustomer + ", 'Ioanna', 'Papadaki', 'GR', 1, " + before(160) + ", " + user + ", " + store + ", " + store +
         ", " + pda + ", " + before(160) + ");\n";
-    body += "INSERT INTO pr_tran_master (map, pda, customer, notes, curdate, iuser, store, dbupddate) VALUES (" +
-            map(7) + ", " + pda + ", " + first + ", " + literal("Ask for the customer's favourite scent") + ", " +
-            before(180) + ", " + user + ", " + store + ", " + before(180) + ");\n";
+    body +=
+        "INSERT INTO pr_tran_master (map, pda, customer, pr_group, notes, curdate, iuser, store, dbupddate) VALUES (" +
+        map(7) + ", " + pda + ", " + first + ", " + literal(kHistoryRecommendationGroup) + ", " +
+        literal("Ask for the customer's favourite scent") + ", " + before(180) + ", " + user + ", " + store + ", " +
+        before(180) + ");\n";
+    // Its lines: a product of each of two categories, one used morning and evening, one in the morning with a note.
+    for (const auto& [category, item, usedDaily, notes] :
+         std::vector<std::tuple<const char*, const char*, int, const char*>>{
+             {"CLEAN", "PR001", 3, nullptr}, {"CARE", "PR004", 1, "After the gel, on a dry skin"}})
+        body +=
+            "INSERT INTO pr_tran_detail (map, pda, pr_categ, item, customer, used_daily, notes, curdate, iuser, store, "
+            "dbupddate) VALUES (" +
+            map(7) + ", " + pda + ", " + literal(category) + ", " + literal(item) + ", " + first + ", " +
+            std::to_string(usedDaily) + ", " + (notes ? literal(notes) : std::string("NULL")) + ", " + before(180) +
+            ", " + user + ", " + store + ", " + before(180) + ");\n";
     body +=
         "INSERT OR IGNORE INTO custcategory_tran (customer, cc_code, csc_code, clubcategory, curdate, curuser, "
         "curstore, pda, dbupddate) VALUES (" +

@@ -5,7 +5,8 @@
 // store ST04 and user "mark"), with that store's first customers, one entry of every kind, dated a little before the
 // set-up: a finalised sale with two lines (the one to cancel), a sale with a points-exchange line, a tourist's
 // return, a sale cancelled the day before, a points exchange without a document, a pending appointment, a call
-// linked to the first sale, a customer registered on the device, a personal recommendation and a consultation.
+// linked to the first sale, a customer registered on the device, a personal recommendation (the skin care group,
+// with a line in each of two categories) and a consultation.
 // The set-up request that fires it then hands these rows to the device with the rest of its first data.
 //
 //     DemoHistory::add(database);   // inside DemoData::generate()'s transaction, after the customers and items

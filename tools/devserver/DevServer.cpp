@@ -20,6 +20,7 @@
 #include "DemoToDos.h"
 #include "DemoNotifications.h"
 #include "DemoPages.h"
+#include "DemoRecommendations.h"
 #include "ExecuteService.h"
 #include "IdentityProvider.h"
 #include "RequestLog.h"
@@ -271,6 +272,7 @@ struct DevServer::Impl {
             res.set_content(faultJson(faults.current()), kJsonType);
         });
         DemoPages::addRoutes(server);
+        DemoRecommendations::addRoutes(server);
         if (options.verbose) {
             server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
                 ns::NSLog(RequestLog::line(req.method, req.path, res.status, req.body));
@@ -551,6 +553,13 @@ int DevServer::start(int port, ns::Error* error) {
             DemoNotifications::pointLinksAt(*d.database, "http://" + std::string(kHost) + ":" + std::to_string(bound));
         } catch (const std::exception&) {
             // No notifications in this central database.
+        }
+        // The recommendation products' photos are served here too.
+        try {
+            DemoRecommendations::pointPhotosAt(*d.database,
+                                               "http://" + std::string(kHost) + ":" + std::to_string(bound));
+        } catch (const std::exception&) {
+            // No recommendation catalogue in this central database.
         }
         // The demo agenda's days stand around the day the service starts, also a change like any other.
         try {

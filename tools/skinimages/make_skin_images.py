@@ -721,6 +721,14 @@ def draw_skins(root, suffix, only=None, drawn=None):
             out(group, name, icon(kind, fg))
         # The customer form's mark of a value that other customers already hold (a template the field tints).
         out("Customer", "customerEditDuplicateIcon", icon("group", fg))
+        # The personal recommendations: the AM and PM mark of a chosen time, the selected-items panel's widen and
+        # narrow buttons (templates the buttons tint), the shadow along the panel's edge, and the picture of a product
+        # whose photo is missing or still on its way.
+        out("Customer", "prSelectionAmPMImage", icon("check", fg))
+        out("Customer", "prMaximizeButton", icon("left", fg))
+        out("Customer", "prMinimizeButton", icon("right", fg))
+        out("Customer", "prShadow", shadow("left", 16, shade))
+        out("PR", "no_image_product", icon("boxes", (150, 150, 150, 255)))
         # The page-menu dot is shown in its own colours under the selected page: light on the dark skin.
         out("Menu", "menuPageDot", icon("dot", fg))
         # The menu container's left menu button (tinted by the bar).
