@@ -18,6 +18,11 @@ namespace {
 
 // Literals of a key's shape that are not translation keys, or whose text comes from elsewhere.
 const std::map<std::string, const char*> kNotTranslationKeys = {
+    {"buttonAccept", "a prefix the schedule takes off its choice keys"},
+    {"buttonAll", "a schedule choice, its accept or cancel prefix taken off"},
+    {"buttonCategoryIdentifier", "a reuse identifier of the consultation's category cells"},
+    {"buttonFuture", "a schedule choice, its accept or cancel prefix taken off"},
+    {"buttonSelected", "a schedule choice, its accept or cancel prefix taken off"},
     {"customer", "a table name in an example"},
     {"en", "a language code in an example"},
     {"errorDetails", "a key of an error's user information"},
