@@ -89,13 +89,6 @@ std::string collectionOf(const PrItem& item) {
 
 bool isPortraitNow() { return ui::isPortrait(ui::Application::sharedApplication().statusBarOrientation()); }
 
-// Notes compare as texts, nil, null and blank all counting as the empty text; times of a line as numbers.
-std::string noteOf(const ns::Value& value) {
-    const std::string text = textOf(value);
-    return ns::isBlank(text) ? std::string() : text;
-}
-std::int64_t usedDailyOf(const ns::Value& value) { return value.isNull() ? 0 : value.integerValue(); }
-
 // A record's state before a save, put back when the save's transaction is rolled back.
 struct KeptRecord {
     std::shared_ptr<NEBOrmModel> record;
@@ -770,7 +763,7 @@ std::int64_t PrScreen::shouldSavePersonalRecommendationsForCustomer() {
         for (const auto& [group, header] : m_prTranMasterDictionary) {
             if (!header) continue;
             if (owner) header->setCustomer(owner->code());
-            if (auto planned = planGroupWrite(group, *header, selectionOfGroup(group))) writes.push_back(*planned);
+            if (auto planned = planGroupWrite(*header, selectionOfGroup(group))) writes.push_back(*planned);
         }
     } catch (const std::exception& failure) {
         restore();
@@ -791,24 +784,7 @@ std::int64_t PrScreen::shouldSavePersonalRecommendationsForCustomer() {
     try {
         connection->beginTransaction();
         began = true;
-        const std::string device = Globals::sharedSingletonInstance()->pda();
-        for (const GroupWrite& write : writes) {
-            PrTranMaster& header = *write.header;
-            if (!header.isNew()) header.prepareUpdate();
-            header.saveOnConnection(connection.get());
-            for (const auto& line : write.toDelete) line->deleteOnConnection(connection.get());
-            for (const auto& line : write.toSave) {
-                if (line->isNew()) {
-                    line->setMap(header.map());
-                    line->setPda(header.pda());
-                    line->setCustomer(header.customer());
-                    line->setUpdpda(device);
-                } else {
-                    line->prepareUpdate();
-                }
-                line->saveOnConnection(connection.get());
-            }
-        }
+        for (const GroupWrite& write : writes) write.header->writeCommitPlan(write.plan, *connection);
         connection->commitTransaction();
     } catch (const std::exception& failure) {
         // One group failing writes no group: the transaction goes, and every record is as it was stored.
@@ -837,54 +813,15 @@ std::int64_t PrScreen::finishSave(std::int64_t status) {
     return status;
 }
 
-std::optional<PrScreen::GroupWrite> PrScreen::planGroupWrite(const std::string& group, PrTranMaster& header,
+std::optional<PrScreen::GroupWrite> PrScreen::planGroupWrite(PrTranMaster& header,
                                                              const std::shared_ptr<PrCategoryLines>& selection) {
     // A group that was never shown has no choice to write.
     if (!selection) return std::nullopt;
-    using Line = std::shared_ptr<PrTranDetail>;
-    GroupWrite write;
-    write.header = std::static_pointer_cast<PrTranMaster>(header.shared_from_this());
-    if (!header.isNew()) write.toDelete = PrTranDetail::fetchCustomerActivePrTranDetailForPrTranMaster(header);
-    // Only the categories the group relates products to are written.
-    for (const std::string& category :
-         PrRelPerItem::getCachedPrRelPerItemForPrGroupCode(group).value_or(std::vector<std::string>{})) {
-        const PrTranDetail::Lines* found = selection->find(category);
-        if (!found) continue;
-        std::vector<Line> chosen;
-        for (const Line& line : *found)
-            if (line) chosen.push_back(line);
-        // A stored line stays when its product is still chosen in its category; it is written again only when its
-        // note or its times changed. Every other stored line is deleted.
-        for (auto existing = write.toDelete.begin(); existing != write.toDelete.end();) {
-            Line match;
-            if (textOf((*existing)->pr_categ()) == category)
-                for (const Line& line : chosen)
-                    if (textOf(line->item()) == textOf((*existing)->item())) {
-                        match = line;
-                        break;
-                    }
-            if (!match) {
-                ++existing;
-                continue;
-            }
-            const bool unchanged = noteOf(match->notes()) == noteOf((*existing)->notes()) &&
-                                   usedDailyOf(match->used_daily()) == usedDailyOf((*existing)->used_daily());
-            if (unchanged) {
-                chosen.erase(std::find(chosen.begin(), chosen.end(), match));
-            } else if (match->isNew()) {
-                // The stored line takes the new values, so that the change log records an update of it.
-                (*existing)->setNotes(match->notes());
-                (*existing)->setUsed_daily(match->used_daily());
-                std::replace(chosen.begin(), chosen.end(), match, *existing);
-            }
-            existing = write.toDelete.erase(existing);
-        }
-        write.toSave.insert(write.toSave.end(), chosen.begin(), chosen.end());
-    }
-    const bool noteChanged =
-        !header.isNew() && noteOf(header.notes()) != noteOf(header.getOriginalValueForColumn("notes"));
-    if (write.toSave.empty() && write.toDelete.empty() && !noteChanged) return std::nullopt;
-    return write;
+    auto plan = header.planCommitWithChosenLines([&selection](const std::string& category) {
+        return selection->find(category);
+    });
+    if (!plan) return std::nullopt;
+    return GroupWrite{std::static_pointer_cast<PrTranMaster>(header.shared_from_this()), std::move(*plan)};
 }
 
 void PrScreen::didSendEmailButtonTapped() {

@@ -38,6 +38,7 @@
 #include "recommendations/PersonalRecommendationCollectionViewCell.h"
 #include "recommendations/PersonalRecommendationNotesTableViewCell.h"
 #include "recommendations/PrSelection.h"
+#include "records/PrTranMaster.h"
 #include "ui/CollectionView.h"
 #include "ui/CollectionViewFlowLayout.h"
 #include "ui/TableView.h"
@@ -46,7 +47,6 @@ class CustParamRequiredColumn;
 class ModelDataPickerCollectionViewController;
 class PrCategory;
 class PrCollection;
-class PrTranMaster;
 class SegmentedButtonsScrollView;
 class ZOVButton;
 class ZOVCollectionView;
@@ -249,13 +249,11 @@ private:
     // One group's part of a save: its header, the lines to write and the stored lines to delete.
     struct GroupWrite {
         std::shared_ptr<PrTranMaster> header;
-        PrTranDetail::Lines toSave;
-        PrTranDetail::Lines toDelete;
+        PrTranMaster::CommitPlan plan;
     };
     // What the group's save writes; none when it writes nothing. Reads the stored lines; raises the connection's
     // exceptions.
-    std::optional<GroupWrite> planGroupWrite(const std::string& group, PrTranMaster& header,
-                                             const std::shared_ptr<PrCategoryLines>& selection);
+    std::optional<GroupWrite> planGroupWrite(PrTranMaster& header, const std::shared_ptr<PrCategoryLines>& selection);
     // The customer's count is cleared and the update posted after a save that wrote or failed; answers the status.
     std::int64_t finishSave(std::int64_t status);
 

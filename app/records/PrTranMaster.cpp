@@ -152,57 +152,17 @@ std::int64_t PrTranMaster::commitPrTranMasterWithSelectedItemsTranDictionary(con
     const std::int64_t passed = status.value_or(0);
     if (!selection) return passed;
 
-    using Line = std::shared_ptr<PrTranDetail>;
-    std::vector<Line> toSave;
-    std::vector<Line> toDelete;
+    std::optional<CommitPlan> plan;
     try {
-        const std::vector<std::string> categories =
-            PrRelPerItem::getCachedPrRelPerItemForPrGroupCode(textOf(pr_group())).value_or(std::vector<std::string>{});
-        toDelete = PrTranDetail::fetchCustomerActivePrTranDetailForPrTranMaster(*this);
-        for (const std::string& category : categories) {
+        plan = planCommitWithChosenLines([&selection](const std::string& category) {
             auto found = selection->find(category);
-            if (found == selection->end()) continue;
-            std::vector<Line> chosen;
-            for (const Line& line : found->second)
-                if (line) chosen.push_back(line);
-            std::vector<Line> keptInCategory;
-            // A saved line is the same choice only when both its category and its product match: the same product
-            // filed under another category is another line.
-            for (auto existing = toDelete.begin(); existing != toDelete.end();) {
-                Line match;
-                if (textOf((*existing)->pr_categ()) == category)
-                    for (const Line& line : chosen)
-                        if (textOf(line->item()) == textOf((*existing)->item())) {
-                            match = line;
-                            break;
-                        }
-                if (!match) {
-                    ++existing;
-                    continue;
-                }
-                const bool unchanged = noteOf(match->notes()) == noteOf((*existing)->notes()) &&
-                                       usedDailyOf(match->used_daily()) == usedDailyOf((*existing)->used_daily());
-                if (unchanged) {
-                    chosen.erase(std::find(chosen.begin(), chosen.end(), match));
-                } else if (match->isNew()) {
-                    // A new line for a stored choice: the stored line takes its values, so that the change log
-                    // records an update of that line.
-                    (*existing)->setNotes(match->notes());
-                    (*existing)->setUsed_daily(match->used_daily());
-                    std::replace(chosen.begin(), chosen.end(), match, *existing);
-                }
-                existing = toDelete.erase(existing);
-            }
-            toSave.insert(toSave.end(), chosen.begin(), chosen.end());
-        }
+            return found == selection->end() ? nullptr : &found->second;
+        });
     } catch (const std::exception& failure) {
         showDatabaseAlert(reasonOf(failure));
         return kCommitFailed;
     }
-
-    // A stored header whose note changed is written even when no line changed.
-    const bool noteChanged = !isNew() && noteOf(notes()) != noteOf(getOriginalValueForColumn("notes"));
-    if (toSave.empty() && toDelete.empty() && !noteChanged) return passed;
+    if (!plan) return passed;
 
     std::shared_ptr<NEBDbConnection> own;
     NEBDbConnection* db = connection;
@@ -218,29 +178,15 @@ std::int64_t PrTranMaster::commitPrTranMasterWithSelectedItemsTranDictionary(con
 
     std::vector<Kept> kept;
     kept.push_back(snapshotOf(std::static_pointer_cast<NEBOrmModel>(shared_from_this())));
-    for (const Line& line : toSave) kept.push_back(snapshotOf(line));
-    for (const Line& line : toDelete) kept.push_back(snapshotOf(line));
+    for (const auto& line : plan->toSave) kept.push_back(snapshotOf(line));
+    for (const auto& line : plan->toDelete) kept.push_back(snapshotOf(line));
     bool began = false;
     try {
         if (own) {
             db->beginTransaction();
             began = true;
         }
-        if (!isNew()) prepareUpdate();
-        saveOnConnection(db);
-        for (const Line& line : toDelete) line->deleteOnConnection(db);
-        const std::string device = Globals::sharedSingletonInstance()->pda();
-        for (const Line& line : toSave) {
-            if (line->isNew()) {
-                line->setMap(map());
-                line->setPda(pda());
-                line->setCustomer(customer());
-                line->setUpdpda(device);
-            } else {
-                line->prepareUpdate();
-            }
-            line->saveOnConnection(db);
-        }
+        writeCommitPlan(*plan, *db);
         if (own) db->commitTransaction();
     } catch (const std::exception& failure) {
         // Whatever failed, nothing of this commit stays: neither in the database nor in the records' state.
@@ -257,4 +203,69 @@ std::int64_t PrTranMaster::commitPrTranMasterWithSelectedItemsTranDictionary(con
     }
     if (own) AppDBConnection::sharedDBConnection().closeConnection(own);
     return kCommitWritten;
+}
+
+std::optional<PrTranMaster::CommitPlan> PrTranMaster::planCommitWithChosenLines(const ChosenLines& chosenIn) {
+    using Line = std::shared_ptr<PrTranDetail>;
+    CommitPlan plan;
+    const std::vector<std::string> categories =
+        PrRelPerItem::getCachedPrRelPerItemForPrGroupCode(textOf(pr_group())).value_or(std::vector<std::string>{});
+    plan.toDelete = PrTranDetail::fetchCustomerActivePrTranDetailForPrTranMaster(*this);
+    for (const std::string& category : categories) {
+        const std::vector<Line>* found = chosenIn ? chosenIn(category) : nullptr;
+        if (!found) continue;
+        std::vector<Line> chosen;
+        for (const Line& line : *found)
+            if (line) chosen.push_back(line);
+        // A saved line is the same choice only when both its category and its product match: the same product
+        // filed under another category is another line.
+        for (auto existing = plan.toDelete.begin(); existing != plan.toDelete.end();) {
+            Line match;
+            if (textOf((*existing)->pr_categ()) == category)
+                for (const Line& line : chosen)
+                    if (textOf(line->item()) == textOf((*existing)->item())) {
+                        match = line;
+                        break;
+                    }
+            if (!match) {
+                ++existing;
+                continue;
+            }
+            const bool unchanged = noteOf(match->notes()) == noteOf((*existing)->notes()) &&
+                                   usedDailyOf(match->used_daily()) == usedDailyOf((*existing)->used_daily());
+            if (unchanged) {
+                chosen.erase(std::find(chosen.begin(), chosen.end(), match));
+            } else if (match->isNew()) {
+                // A new line for a stored choice: the stored line takes its values, so that the change log
+                // records an update of that line.
+                (*existing)->setNotes(match->notes());
+                (*existing)->setUsed_daily(match->used_daily());
+                std::replace(chosen.begin(), chosen.end(), match, *existing);
+            }
+            existing = plan.toDelete.erase(existing);
+        }
+        plan.toSave.insert(plan.toSave.end(), chosen.begin(), chosen.end());
+    }
+    // A stored header whose note changed is written even when no line changed.
+    const bool noteChanged = !isNew() && noteOf(notes()) != noteOf(getOriginalValueForColumn("notes"));
+    if (plan.toSave.empty() && plan.toDelete.empty() && !noteChanged) return std::nullopt;
+    return plan;
+}
+
+void PrTranMaster::writeCommitPlan(const CommitPlan& plan, NEBDbConnection& connection) {
+    if (!isNew()) prepareUpdate();
+    saveOnConnection(&connection);
+    for (const auto& line : plan.toDelete) line->deleteOnConnection(&connection);
+    const std::string device = Globals::sharedSingletonInstance()->pda();
+    for (const auto& line : plan.toSave) {
+        if (line->isNew()) {
+            line->setMap(map());
+            line->setPda(pda());
+            line->setCustomer(customer());
+            line->setUpdpda(device);
+        } else {
+            line->prepareUpdate();
+        }
+        line->saveOnConnection(&connection);
+    }
 }

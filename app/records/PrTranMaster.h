@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,6 +83,24 @@ class PrTranMaster : public NEBOrmModel {
     std::int64_t commitPrTranMasterWithSelectedItemsTranDictionary(const std::optional<Selection>& selection,
                                                                    std::optional<std::int64_t> status,
                                                                    NEBDbConnection* connection);
+
+    // The two steps of the commit, for a caller that writes several headers in one transaction: every plan first
+    // (its reads take connections of their own, which would wait while the writing connection holds the database),
+    // then every write on the one connection.
+    struct CommitPlan {
+        std::vector<std::shared_ptr<PrTranDetail>> toSave;
+        std::vector<std::shared_ptr<PrTranDetail>> toDelete;
+    };
+    // The lines chosen in a category of the group's relations; null for a category without a choice.
+    using ChosenLines = std::function<const std::vector<std::shared_ptr<PrTranDetail>>*(const std::string& category)>;
+    // What the commit writes, read from the database without writing: none when no line changed and the header's
+    // note is as stored. A stored line still chosen takes the new note and times of its choice. Raises the record
+    // layer's and the connection's exceptions.
+    std::optional<CommitPlan> planCommitWithChosenLines(const ChosenLines& chosenIn);
+    // Writes the header and the plan's lines on the connection, inside the caller's transaction (new lines take the
+    // header's map, device and customer). Raises the connection's exceptions; restoring the records' state after a
+    // failure is the caller's.
+    void writeCommitPlan(const CommitPlan& plan, NEBDbConnection& connection);
 };
 
 class PrTranMasterLog : public PrTranMaster {

@@ -309,9 +309,12 @@ TEST_F(AgendaToDoPageTest, AddingOpensTheEditorInTheChosenCategoryAndNoneUnderAl
         SCOPED_TRACE(c.row);
         page->setSelectedFilterItem(page->filterVisibleSectionsArray()[c.row]);
         todos->didAddButtonTapped(nullptr);
-        settle();
-        auto container =
-            std::dynamic_pointer_cast<TopContainerViewController>(host->presentedViewController());
+        // The editor comes up with an animation on the real clock: a loaded machine takes longer.
+        std::shared_ptr<TopContainerViewController> container;
+        for (int tries = 0; tries < 20 && !container; ++tries) {
+            settle();
+            container = std::dynamic_pointer_cast<TopContainerViewController>(host->presentedViewController());
+        }
         ASSERT_TRUE(container);
         std::shared_ptr<AgendaToDoEditViewController> editor;
         for (const auto& child : container->childViewControllers())
@@ -323,7 +326,8 @@ TEST_F(AgendaToDoPageTest, AddingOpensTheEditorInTheChosenCategoryAndNoneUnderAl
         ASSERT_TRUE(editor);
         EXPECT_EQ(editor->toDoTran()->todo_categ(), c.category);
         container->dismissViewControllerAnimated(false, nullptr);
-        settle();
+        for (int tries = 0; tries < 20 && host->presentedViewController(); ++tries) settle();
+        ASSERT_FALSE(host->presentedViewController());
     }
 }
 

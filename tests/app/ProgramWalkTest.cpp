@@ -152,7 +152,7 @@ constexpr MenuScreen kMenuScreens[] = {
     {"CustomerEditViewController", nullptr},
     {"UserTransactionsViewController", nullptr},
     {"CustomerCategoriesViewController", nullptr},
-    {"CustomerPersonalRecommendationViewController", "consultations"},
+    {"CustomerPersonalRecommendationViewController", nullptr},
 };
 const MenuScreen* menuScreen(const std::string& className) {
     for (const MenuScreen& screen : kMenuScreens)
