@@ -10,6 +10,7 @@
 #include "AppointmentScreenTestSupport.h"
 #include "DemoAgenda.h"
 #include "DemoData.h"
+#include "DemoStoreSyncTest.h"
 #include "RecordSyncTest.h"
 #include "ScreenForms.h"
 #include "SynchroDBTestSupport.h"
@@ -32,45 +33,12 @@ using Row = CustomerActiveAppointmentsTableViewCell;
 
 constexpr const char* kUser = "eleni";
 
-class AppointmentDragSyncTest : public apptest::RecordSyncTest {
+class AppointmentDragSyncTest : public agendasync::DemoStoreSyncTest {
 protected:
     void SetUp() override {
         RecordSyncTest::SetUp();
-        AppShellNeighbours::install();
-        devserver::DevServerOptions options;
-        options.databasePath = testsupport::tempDir() + "/demo-central.sqlite";
-        options.scriptsDirectory = std::string(ORVAN_RESOURCES_DIR) + "/DatabaseScripts.bundle/Orvan_V3";
-        options.company = webtest::kCompany;
-        options.hmacKey = kKey;
-        devserver::DemoData::Outcome outcome{};
-        ns::Error error;
-        ASSERT_TRUE(devserver::DemoData::prepareDatabase(options.databasePath, options.scriptsDirectory,
-                                                         options.company, &outcome, &error))
-            << error.localizedDescription();
-        central = std::make_unique<devserver::DevServer>(options);
-        ASSERT_GT(central->start(0, &error), 0) << error.localizedDescription();
-        session->setIuserCode(std::string(kUser));
-        session->setStoreCode(std::string(DemoAgenda::kStore));
-        pointSynchroAt(central.get());
-        useShippedSendLists();
-        const auto shipped = ns::PropertyList::readFile(std::string(ORVAN_RESOURCES_DIR) + "/SynchroSettings.plist");
-        ASSERT_TRUE(shipped);
-        setSynchroSetting("GET", (*shipped)["DEFAULT"]["GET"]);
-        recreateSynchro();
-        for (const char* module : {"log_master", "log_customer", "log_at", "log_agenda"}) {
-            ASSERT_TRUE(RemoteSetupIpad::executeProcedureFor("store", kUser, DemoAgenda::kStore, module, &error))
-                << module << ": " << error.localizedDescription();
-        }
-        NEBOrmClass::uncacheAllModelsDictionary();
-        // The screens' skins, fonts and texts.
-        const std::filesystem::path here = ns::Bundle::main()->bundlePath();
-        for (const char* resource : {"Colors-Skin.plist", "Fonts-Skin.plist", "Fonts.plist", "FontNames.plist",
-                                     "ZV-Images.bundle", "ZVDark-Images.bundle", "en.lproj", "el.lproj"})
-            if (!std::filesystem::exists(here / resource))
-                std::filesystem::create_symlink(std::filesystem::path(ORVAN_RESOURCES_DIR) / resource, here / resource);
-        testsupport::useBundleFonts();
-        AppImageGroups::install();
-        testsupport::selectLanguage("en");
+        joinDemoStore(kUser, DemoAgenda::kStore, {"log_master", "log_customer", "log_at", "log_agenda"});
+        if (HasFatalFailure()) return;
     }
     void TearDown() override {
         win.TearDown();
