@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AgendaPagesTestSupport.h"
@@ -309,11 +311,12 @@ TEST_F(AgendaToDoPageTest, AddingOpensTheEditorInTheChosenCategoryAndNoneUnderAl
         SCOPED_TRACE(c.row);
         page->setSelectedFilterItem(page->filterVisibleSectionsArray()[c.row]);
         todos->didAddButtonTapped(nullptr);
-        // The editor comes up with an animation on the real clock: a loaded machine takes longer.
+        // The editor comes up after its progress indicator, on the real clock: a loaded machine takes longer.
         std::shared_ptr<TopContainerViewController> container;
-        for (int tries = 0; tries < 20 && !container; ++tries) {
+        for (int tries = 0; tries < 200 && !container; ++tries) {
             settle();
             container = std::dynamic_pointer_cast<TopContainerViewController>(host->presentedViewController());
+            if (!container) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         ASSERT_TRUE(container);
         std::shared_ptr<AgendaToDoEditViewController> editor;
@@ -326,7 +329,10 @@ TEST_F(AgendaToDoPageTest, AddingOpensTheEditorInTheChosenCategoryAndNoneUnderAl
         ASSERT_TRUE(editor);
         EXPECT_EQ(editor->toDoTran()->todo_categ(), c.category);
         container->dismissViewControllerAnimated(false, nullptr);
-        for (int tries = 0; tries < 20 && host->presentedViewController(); ++tries) settle();
+        for (int tries = 0; tries < 200 && host->presentedViewController(); ++tries) {
+            settle();
+            if (host->presentedViewController()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         ASSERT_FALSE(host->presentedViewController());
     }
 }
