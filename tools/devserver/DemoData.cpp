@@ -21,6 +21,7 @@
 #include "DemoPriceLists.h"
 #include "DemoPurchases.h"
 #include "DemoRecommendations.h"
+#include "DemoReports.h"
 #include "DemoRows.h"
 #include "DemoShifts.h"
 #include "DemoToDos.h"
@@ -385,6 +386,14 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     // The personal-recommendation catalogue (DemoRecommendations).
     {"log_item", "pr_item"},
     {"log_item", "pr_item_lang_descr"},
+    {"log_master", "freport"},
+    {"log_master", "freport_category"},
+    {"log_master", "freport_category_lang_descr"},
+    {"log_master", "freport_criteria"},
+    {"log_master", "freport_lang_descr"},
+    {"log_master", "freport_layout"},
+    {"log_master", "freport_layout_table_setup"},
+    {"log_master", "freport_per_club"},
     {"log_master", "pr_categ"},
     {"log_master", "pr_categ_lang_descr"},
     {"log_master", "pr_collection"},
@@ -837,6 +846,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         DemoHistory::add(database);
         DemoNotifications::add(database);
         DemoRecommendations::add(database);
+        DemoReports::add(database);
         for (const auto& [module, table] : kModuleTables)
             database.query("INSERT OR IGNORE INTO server_module (module, tbname) VALUES (?1, ?2)",
                            {cell(module), cell(table)});

@@ -16,7 +16,7 @@
 // them until a search downloads one), a few hundred items with categories, brands, price lists and stock, document types, and names
 // in Latin and Greek letters; the customers' activities and the second store's agenda, to-dos and shifts
 // (DemoActivities, DemoAgenda, DemoToDos, DemoShifts), the only content besides the birthday whose days the service
-// moves, around the day it starts.
+// moves, around the day it starts; and the free reports with their layouts, columns and criteria (DemoReports).
 //
 // Each table it fills is also put into the synchronisation modules a device initialises from (server_module), so
 // that the device's initialisation procedure answers its rows: reference data under "log_master", items and prices
