@@ -13,6 +13,7 @@
 #include "ScreenForms.h"
 #include "SetupClasses/SettingsInsideApplicationPlist.h"
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "ns/Bundle.h"
 #include "records/AppImageGroups.h"
@@ -53,6 +54,7 @@ protected:
               "ZVDark-Images.bundle", "en.lproj", "el.lproj", "SettingsInsideApplication.plist"})
             std::filesystem::create_symlink(std::filesystem::path(ORVAN_RESOURCES_DIR) / resource, bundle / resource);
         SettingsInsideApplicationPlist::resetCacheForTesting();
+        testsupport::useBundleFonts();
         AppImageGroups::install();
         testsupport::selectLanguage("en");
         screens.openWindow("ZV", testsupport::kScreenForms[1]);
@@ -150,6 +152,14 @@ TEST_F(FReportMethodsObjectTest, TheXmlOfAReportBecomesOneModelPerTableLine) {
         {"a row before any line is dropped",
          {"<root><row><code>Z</code></row><linenum linenum=\"2\"><row><code>A</code></row>" + close},
          {},
+         {"A"},
+         "Sales",
+         {"Store"}},
+        {"a line number read as the platform reads a text's integer",
+         {"<root><linenum linenum=\" 02\"><row><code>A</code></row></linenum><linenum linenum=\"1st\"><row><code>B"
+          "</code></row>" +
+          close},
+         {"B"},
          {"A"},
          "Sales",
          {"Store"}},

@@ -1,7 +1,7 @@
 #include "reports/freereports/FReportMethodsObject.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdint>
 
 #include "GeneralClasses/CheckConnection.h"
 #include "GeneralClasses/JSON.h"
@@ -43,16 +43,19 @@ private:
     bool m_held{false};
 };
 
-// A whole number written as text (surrounding blanks allowed), as the line number attribute carries it.
-std::optional<std::int64_t> integerOf(const std::string& text) {
-    std::size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos) return std::nullopt;
-    std::size_t end = text.find_last_not_of(" \t\r\n") + 1;
-    if (text[begin] == '+') ++begin;
+// The line number of the attribute's text as the platform reads a text's integer value: leading blanks, a sign and
+// the digits that follow; a text without digits there reads as 0, and digits beyond the integer's range stop.
+std::int64_t integerOf(const std::string& text) {
+    std::size_t i = text.find_first_not_of(" \t\r\n");
+    if (i == std::string::npos) return 0;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
     std::int64_t value = 0;
-    auto [ptr, ec] = std::from_chars(text.data() + begin, text.data() + end, value);
-    if (ec != std::errc() || ptr != text.data() + end) return std::nullopt;
-    return value;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (value > (INT64_MAX - (text[i] - '0')) / 10) break;
+        value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
 }
 
 // The text of an error for the alert: its description, else the server's "DbErrorCode" text.
@@ -248,8 +251,7 @@ void FReportMethodsObject::parserDidStartElement(ns::XMLParser&, const std::stri
         m_lastOpenedMainElement = name;
         auto attribute = attributes.find("linenum");
         if (attribute != attributes.end()) {
-            // A number that is not one reads as 0, as the platform's integer value of a text does.
-            const std::int64_t linenum = integerOf(attribute->second).value_or(0);
+            const std::int64_t linenum = integerOf(attribute->second);
             m_selectedLinenum = linenum;
             m_lines[linenum] = LineDictionary();
         }

@@ -24,6 +24,9 @@
 // the progress indicators down too. Every read of an answer ends with the completion notice; a run that fails
 // before that sends none.
 //
+// The engine is made with std::make_shared (it hands itself to the XML reader and to queued work as a shared
+// object).
+//
 // Threads: a run blocks until the server answers: call it on a background queue. Runs of one engine never overlap
 // (they share the parse state): a run asked for while one runs starts nothing and answers NO. Alerts and the data
 // notice are posted to the main queue; the completion notice is sent on the run's thread. The results
