@@ -35,10 +35,13 @@ public:
     int completed{0};
     FReportDelegate::ReportDictionary dictionary;
     std::optional<std::int64_t> line;
+    std::weak_ptr<FReportMethodsObject> engine;
+    bool runningAtCompletion{true};
     void fReportMethodsObjectReceivedDataAndWillCalculateXML(FReportMethodsObject&) override { ++received; }
     void fReportMethodsObjectfDidInitializeReportDictionary(const ReportDictionary& d,
                                                             std::optional<std::int64_t> selected) override {
         ++completed;
+        if (auto e = engine.lock()) runningAtCompletion = e->isRunning();
         dictionary = d;
         line = selected;
     }
@@ -97,6 +100,7 @@ protected:
         auto engine = std::make_shared<FReportMethodsObject>();
         engine->setViewController(host);
         engine->setMethodDelegate(run.screen);
+        run.screen->engine = engine;
         auto record = std::make_shared<FReport>();
         record->setCode(Value(report));
         engine->setSelectedReport(record);
@@ -108,6 +112,7 @@ protected:
             screens.pump();
         }
         EXPECT_EQ(run.screen->completed, 1) << "the completion notice ends every read";
+        EXPECT_FALSE(run.screen->runningAtCompletion) << "the screen may start the next run from the notice";
         EXPECT_EQ(run.screen->received, 0) << "the data notice belongs to a run";
         return run;
     }

@@ -31,8 +31,10 @@ public:
         bool expected = false;
         m_held = m_flag.compare_exchange_strong(expected, true);
     }
-    ~RunFlag() {
+    ~RunFlag() { release(); }
+    void release() {
         if (m_held) m_flag.store(false);
+        m_held = false;
     }
     RunFlag(const RunFlag&) = delete;
     RunFlag& operator=(const RunFlag&) = delete;
@@ -75,10 +77,13 @@ bool FReportMethodsObject::initializeReportObjectsDictionaryForSelectedReport(
     RunFlag flag(m_running);
     if (!flag.held()) return false;
     run(report, criteria);
+    flag.release();
+    sendCompletion();
     return true;
 }
 
 void FReportMethodsObject::run(const std::shared_ptr<FReport>& report, const CriteriaMethods::CriteriaArray& criteria) {
+    m_completion.reset();
     m_selectedReport = report;
     m_selectedLinenum.reset();
     m_reports.clear();
@@ -114,10 +119,13 @@ bool FReportMethodsObject::createReportObjectsDictionaryForXmlStringsArray(const
     RunFlag flag(m_running);
     if (!flag.held()) return false;
     build(pieces);
+    flag.release();
+    sendCompletion();
     return true;
 }
 
 void FReportMethodsObject::build(const std::vector<std::string>& pieces) {
+    m_completion.reset();
     m_reports.clear();
     m_lines.clear();
     if (pieces.empty()) return finish();
@@ -211,9 +219,15 @@ void FReportMethodsObject::buildTables() {
     }
 }
 
-void FReportMethodsObject::finish() {
+void FReportMethodsObject::finish() { m_completion = Completion{m_reports, m_selectedLinenum}; }
+
+void FReportMethodsObject::sendCompletion() {
+    // Sent once the run has ended, with the results as they were then: the receiver may start the next run.
+    std::optional<Completion> completion = std::move(m_completion);
+    m_completion.reset();
+    if (!completion) return;
     if (auto delegate = methodDelegate())
-        delegate->fReportMethodsObjectfDidInitializeReportDictionary(m_reports, m_selectedLinenum);
+        delegate->fReportMethodsObjectfDidInitializeReportDictionary(completion->dictionary, completion->linenum);
 }
 
 void FReportMethodsObject::dismissProgress() {

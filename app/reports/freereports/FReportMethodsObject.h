@@ -22,7 +22,7 @@
 // ("Wrong parameterization of xml file"), no line ("messageNoRecords"), no table line for this device or a table
 // line without columns ("Wrong parameterization of report"). A cancelled request (-999) shows nothing but takes
 // the progress indicators down too. Every read of an answer ends with the completion notice; a run that fails
-// before that sends none.
+// before that sends none. The completion notice comes once the run has ended (a run may be started from it).
 //
 // The engine is made with std::make_shared (it hands itself to the XML reader and to queued work as a shared
 // object).
@@ -107,7 +107,9 @@ private:
     void run(const std::shared_ptr<FReport>& report, const CriteriaMethods::CriteriaArray& criteria);
     void build(const std::vector<std::string>& pieces);
     void buildTables();
+    // Keeps the completion notice's arguments; sendCompletion sends it once the run flag is down.
     void finish();
+    void sendCompletion();
     // Takes the progress indicators down (queued on the main queue).
     void dismissProgress();
 
@@ -117,6 +119,11 @@ private:
     std::optional<std::int64_t> m_selectedLinenum;
     ReportDictionary m_reports;
     std::atomic<bool> m_running{false};
+    struct Completion {
+        ReportDictionary dictionary;
+        std::optional<std::int64_t> linenum;
+    };
+    std::optional<Completion> m_completion;
 
     // Parse state.
     std::map<std::int64_t, LineDictionary> m_lines;
