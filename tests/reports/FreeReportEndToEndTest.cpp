@@ -29,6 +29,7 @@
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/Club.h"
 #include "records/FReport.h"
+#include "records/FReportLayoutTableSetup.h"
 #include "reports/freereports/FReportMethodsObject.h"
 #include "reports/freereports/FReportSetupObject.h"
 #include "ui/AlertController.h"
@@ -181,6 +182,20 @@ TEST_F(FreeReportEndToEndTest, TheSalesReportRunsWithItsCriteriaIntoTheTabletsTa
     EXPECT_TRUE(table->checkAndFilterReportObjectsWith(std::string("(ID '#' [;]")));
     ASSERT_EQ(table->filteredReportObjectsArray()->size(), 1u);
     EXPECT_EQ(table->filteredReportObjectsArray()->front(), odd);
+
+    // On a phone: the phone's line, its footer computed on the device from the columns' sums.
+    ui::Device::currentDevice()->setUserInterfaceIdiom(ui::UserInterfaceIdiom::Phone);
+    ASSERT_TRUE(engine->initializeReportObjectsDictionaryForSelectedReport(salesReport(), juneCriteria()));
+    ASSERT_EQ(screen->dictionary.size(), 1u);
+    ASSERT_EQ(screen->line, std::optional<std::int64_t>(2));
+    auto phone = screen->dictionary.at(2);
+    EXPECT_EQ(phone->reportLeftColumns(), 1);
+    EXPECT_EQ(phone->headerReportRowObject()->getTotalColumns(), 3u);
+    ASSERT_TRUE(phone->footerReportRowObject());
+    EXPECT_FALSE(phone->footerReportRowObject()->rowObject()) << "computed, not the server's";
+    EXPECT_EQ(phone->footerReportRowObject()->getColumnObjectAtIndex(2)->computedDataType(),
+              FReportLayoutTableSetup::kSum);
+    EXPECT_NEAR(phone->getComputedValueForColumn("value", "sum").doubleValue(), sum, 0.01);
 }
 
 TEST_F(FreeReportEndToEndTest, ASecondRunWhileOneRunsStartsNothing) {
