@@ -14,7 +14,8 @@
 // (one element per column) and one <footer>, as the server computed it. A "linenum" without its attribute goes on
 // with the line before it; a second one with the same number replaces the first; a row outside any line is
 // dropped. Title entries are applied in document order (a repeated entry keeps its first place). Element names
-// compare exactly; namespaces are not processed and external entities never loaded.
+// compare exactly; namespaces are not processed and external entities never loaded. The table lines are built in
+// line-number order, and the first of them is the line to show; lines of the XML without a table line are dropped.
 //
 // Failures show a one-button alert ("alertTitleError") over the view controller and take down the progress
 // indicators (the shared one and the one over the view controller's view): no report connection
@@ -37,7 +38,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
