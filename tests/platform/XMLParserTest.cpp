@@ -156,6 +156,22 @@ TEST(XMLParserTest, ExternalEntitiesAreNeverLoaded) {
     EXPECT_EQ(text, "'[]'");
 }
 
+TEST(XMLParserTest, AnEntityExpansionBombEndsInAnErrorNotAHang) {
+    std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE v [<!ENTITY e0 \"laugh laugh laugh laugh\">";
+    for (int i = 1; i <= 12; ++i)
+        xml += "<!ENTITY e" + std::to_string(i) + " \"" + [&] {
+            std::string ten;
+            for (int k = 0; k < 10; ++k) ten += "&e" + std::to_string(i - 1) + ";";
+            return ten;
+        }() + "\">";
+    xml += "]><v>&e12;</v>";
+    bool ok = true;
+    auto recorder = run(xml, &ok);
+    EXPECT_FALSE(ok);
+    ASSERT_TRUE(recorder->error);
+    EXPECT_EQ(recorder->error->code, ns::XMLParser::kInternalError);
+}
+
 TEST(XMLParserTest, AParserReadsOnceAndWorksWithoutADelegate) {
     auto parser = ns::XMLParser::initWithData(ns::Data{'<', 'a', '/', '>'});
     EXPECT_TRUE(parser->parse());
