@@ -30,9 +30,6 @@ constexpr const char* kLineTextColor = "listColor";
 constexpr const char* kDividerColor = "darkBorderColor";
 constexpr const char* kAreaHeadingColor = "moreInfoHeaderLabelTextColor";
 constexpr const char* kDataFont = "labelTableViewData";
-constexpr const char* kArrowImage = "timelineDownArrowImage";
-constexpr const char* kArrowColor = "editArrowListColor";
-constexpr std::int64_t kArrowImageGroup = 90;
 constexpr std::int64_t kFontStyleDemiBold = 4;
 
 // The line's columns (tablets; phones keep the description, the actual value, the bar and the button).
@@ -40,11 +37,10 @@ constexpr double kValueWidth = 110;
 constexpr double kPhoneValueWidth = 84;
 constexpr double kBarWidth = 190;
 constexpr double kBarLength = 112;
-constexpr double kPhoneBarWidth = 112;
-constexpr double kPhoneBarLength = 44;
+constexpr double kPhoneBarWidth = 120;
+constexpr double kPhoneBarLength = 40;
 constexpr double kBarHeight = 24;
 constexpr double kButtonSide = 44;
-constexpr double kArrowSide = 16;
 constexpr double kGap = 8;
 // The expanded area: a heading row over three caption / value rows, in two blocks side by side.
 constexpr double kAreaTop = 6;
@@ -74,7 +70,6 @@ struct TargetsUserReportsTableViewCellNib {
         auto target = make(ui::View::create<ZOVLabel>(), figures);
         auto actual = make(ui::View::create<ZOVLabel>(), figures);
         auto bar = make(ui::View::create<ProgressBarView>(), figures);
-        auto arrow = make(ui::View::create<ZOVImageView>(), figures);
         auto button = make(ui::View::create<ZOVButton>(), figures);
         auto more = make(ui::View::create<ZOVView>(), content);
         auto separator = make(ui::View::create<ZOVImageView>(), more);
@@ -98,10 +93,6 @@ struct TargetsUserReportsTableViewCellNib {
             button->centerYAnchor().constraintEqualToAnchor(line->centerYAnchor()),
             button->widthAnchor().constraintEqualToConstant(tr::kButtonSide),
             button->heightAnchor().constraintEqualToConstant(tr::kButtonSide),
-            arrow->centerXAnchor().constraintEqualToAnchor(button->centerXAnchor()),
-            arrow->centerYAnchor().constraintEqualToAnchor(button->centerYAnchor()),
-            arrow->widthAnchor().constraintEqualToConstant(tr::kArrowSide),
-            arrow->heightAnchor().constraintEqualToConstant(tr::kArrowSide),
             bar->trailingAnchor().constraintEqualToAnchor(button->leadingAnchor(), -tr::kGap),
             bar->centerYAnchor().constraintEqualToAnchor(line->centerYAnchor()),
             bar->widthAnchor().constraintEqualToConstant(phone ? tr::kPhoneBarWidth : tr::kBarWidth),
@@ -119,7 +110,7 @@ struct TargetsUserReportsTableViewCellNib {
             line->bottomAnchor().constraintEqualToAnchor(figures->bottomAnchor()),
             line->trailingAnchor().constraintEqualToAnchor(figures->trailingAnchor()),
             figures->leadingAnchor().constraintEqualToAnchor(previous->leadingAnchor()),
-            description->trailingAnchor().constraintLessThanOrEqualToAnchor(previous->leadingAnchor(), -tr::kGap),
+            description->trailingAnchor().constraintEqualToAnchor(previous->leadingAnchor(), -tr::kGap),
             more->topAnchor().constraintEqualToAnchor(line->bottomAnchor()),
             more->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
             content->trailingAnchor().constraintEqualToAnchor(more->trailingAnchor()),
@@ -193,11 +184,12 @@ struct TargetsUserReportsTableViewCellNib {
         cell->m_targetLabel = target;
         cell->m_actualLabel = actual;
         cell->m_achievedProgressBar = bar;
-        cell->m_moreInfoArrowImageView = arrow;
         cell->m_moreInfoButton = button;
         cell->m_moreInfoView = more;
         cell->m_moreInfoViewSeparatorImageView = separator;
         cell->m_detailContentView = figures;
+        cell->m_moreInfoContentView = detail;
+        cell->m_moreInfoContentView = detail;
         cell->m_dailyLabel = daily.heading;
         cell->m_dailyLineImageView = daily.rule;
         cell->m_moreTargetLabel = daily.rows[0].first;
@@ -282,12 +274,20 @@ void TargetsUserReportsTableViewCell::applyLanguage() {
 
 void TargetsUserReportsTableViewCell::applySkin() {
     ModelTableViewCell::applySkin();
-    if (auto arrow = m_moreInfoArrowImageView.lock())
-        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(tr::kArrowImage, tr::kArrowImageGroup, 0,
-                                                                            tr::kArrowColor, kColorCategoryBack);
     if (auto rule = moreInfoViewSeparatorImageView())
         UIViewTheme::applyThemeBackgroundColorName(rule, tr::kDividerColor);
-    if (GlobalMethods::isIphoneDevice()) return;
+    if (!GlobalMethods::isIphoneDevice()) applyTabletSkin();
+    // The texts and the inner areas show the line's own background (the default theme gives them the list's).
+    for (const auto& view :
+         UIViewTheme::getAllZOvSubviewsOfView(std::static_pointer_cast<ui::View>(shared_from_this())))
+        if (std::dynamic_pointer_cast<ZOVLabel>(view)) view->setBackgroundColor(ui::Color::clearColor());
+    for (const std::shared_ptr<ui::View>& area : std::vector<std::shared_ptr<ui::View>>{
+             detailContentView(), m_moreInfoContentView.lock(), achievedProgressBar(),
+             achievedProgressBar() ? achievedProgressBar()->contentView() : nullptr})
+        if (area) area->setBackgroundColor(ui::Color::clearColor());
+}
+
+void TargetsUserReportsTableViewCell::applyTabletSkin() {
     UIViewTheme::applyThemeFontNameOnViews(tr::kDataFont,
                                            {descriptionLabel(), prevPeriodLabel(), targetLabel(), actualLabel()});
     UIViewTheme::applyThemeBackgroundColorName(myContentView(), tr::kContentBackground);
@@ -319,7 +319,8 @@ void TargetsUserReportsTableViewCell::updateUI() {
     show(targetLabel(), row->formattedValue(row->targetQtyOrValue()));
     show(actualLabel(), row->formattedValue(row->apologQtyOrValue()));
     if (auto bar = achievedProgressBar()) {
-        bar->setIsCustom(true);
+        // The bar's own look: its custom one writes the percentage in the inverted colour, for dark lines.
+        bar->setIsCustom(false);
         bar->setIsInactive(false);
         bar->setTotalCount(ns::Value(target));
         bar->setCompletionCount(ns::Value(actual));

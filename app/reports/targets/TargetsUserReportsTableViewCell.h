@@ -91,6 +91,10 @@ public:
     void applySkin() override;
     void applyLanguage();
 
+private:
+    void applyTabletSkin();
+
+public:
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
 
@@ -104,7 +108,7 @@ private:
     std::weak_ptr<ProgressBarView> m_achievedProgressBar;
     std::weak_ptr<ZOVView> m_moreInfoView;
     std::weak_ptr<ZOVButton> m_moreInfoButton;
-    std::weak_ptr<ZOVImageView> m_moreInfoArrowImageView;
+    std::weak_ptr<ZOVView> m_moreInfoContentView;
     std::weak_ptr<ZOVLabel> m_dailyLabel;
     std::weak_ptr<ZOVLabel> m_moreTargetLabel;
     std::weak_ptr<ZOVLabel> m_moreActualLabel;

@@ -97,6 +97,10 @@ struct TargetsUserReportsViewControllerNib {
         auto footerShadow = make(ui::View::create<ZOVImageView>(), root);
         auto footer = make(ui::View::create<ZOVView>(), root);
         header->setClipsToBounds(true);
+        // Phone lines carry no column captions: the header is for tablets.
+        header->setHidden(phone);
+        headerShadow->setContentMode(ui::ViewContentMode::ScaleToFill);
+        footerShadow->setContentMode(ui::ViewContentMode::ScaleToFill);
         footer->setClipsToBounds(true);
         headerShadow->setUserInteractionEnabled(false);
         dot->layer()->setCornerRadius(ts::kStatusDotSide / 2);
@@ -256,6 +260,8 @@ void TargetsUserReportsViewController::viewDidLoad() {
         table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
         table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
         table->setAlwaysBounceVertical(true);
+        table->setBounces(true);
+        table->setScrollEnabled(true);
         table->addSubview(refreshControl());
     }
     if (m_footerHeightConstraint) m_footerHeightConstraint->setConstant(0);
@@ -286,6 +292,9 @@ std::shared_ptr<ZOVRefreshControl> TargetsUserReportsViewController::refreshCont
         m_refreshControl->setDelegate(std::static_pointer_cast<ZOVRefreshControlDelegate>(self()));
         m_refreshControl->applyTheme(ts::kRefreshControlTheme, nullptr);
         m_refreshControl->applyTranslationKey(ts::kRefreshingKey);
+        // It stands above the list's content, where the platform's control is out of sight until pulled into view:
+        // it shows only while it refreshes.
+        m_refreshControl->setAlpha(0);
     }
     return m_refreshControl;
 }
@@ -296,7 +305,17 @@ void TargetsUserReportsViewController::applySkin() {
     ZOVViewController::applySkin();
     auto status = statusLabel();
     UIViewTheme::applyThemeFontStyle(status, ts::kFontStyleDemiBold, kFontSizeLarge);
-    if (GlobalMethods::isIphoneDevice()) return;
+    if (!GlobalMethods::isIphoneDevice()) applyTabletSkin();
+    // The captions and values show their strip's background (the default theme gives texts the list's).
+    std::vector<std::shared_ptr<ZOVLabel>> labels{status, footerSumLabel(), footerPrevLabel(), footerTargetLabel(),
+                                                  footerActualLabel()};
+    for (const auto& label : m_headerLabels) labels.push_back(label.lock());
+    for (const auto& label : m_footerCaptionLabels) labels.push_back(label.lock());
+    for (const auto& label : labels)
+        if (label) label->setBackgroundColor(ui::Color::clearColor());
+}
+
+void TargetsUserReportsViewController::applyTabletSkin() {
     std::vector<std::shared_ptr<ui::View>> header;
     for (const auto& label : m_headerLabels) header.push_back(label.lock());
     UIViewTheme::applyThemeFontNameOnViews(ts::kHeaderFont, header);
@@ -312,10 +331,11 @@ void TargetsUserReportsViewController::applySkin() {
     UIViewTheme::applyThemeFontStyleOnViews(ts::kFontStyleDemiBold, kFontSizeMedium, values);
     UIViewTheme::applyThemeTextColorNameOnViews(ts::kFooterValueColor, values);
     UIViewTheme::applyThemeFontStyle(footerSumLabel(), ts::kFontStyleDemiBold, kFontSizeLarge);
-    if (auto shadow = footerShadowImageView())
-        shadow->applyThemeBackgroundImageName(ts::kFooterShadowImage, ts::kFooterShadowGroup);
-    if (auto shadow = m_headerShadowImageView.lock())
-        shadow->applyThemeBackgroundImageName(ts::kHeaderShadowImage, ts::kHeaderShadowGroup);
+    // The shadows' images repeat along their strips.
+    UIViewTheme::applyThemeBackgroundColorWithImageName(footerShadowImageView(), ts::kFooterShadowImage,
+                                                        ts::kFooterShadowGroup);
+    UIViewTheme::applyThemeBackgroundColorWithImageName(m_headerShadowImageView.lock(), ts::kHeaderShadowImage,
+                                                        ts::kHeaderShadowGroup);
 }
 
 void TargetsUserReportsViewController::applyLanguage() {
@@ -386,13 +406,18 @@ void TargetsUserReportsViewController::refreshDate() {
 void TargetsUserReportsViewController::refreshTargetsAnimated(bool animated) {
     fetchData();
     auto control = refreshControl();
+    control->setAlpha(1);
+    auto end = [](ZOVRefreshControl& refresh) {
+        refresh.endRefreshing();
+        refresh.setAlpha(0);
+    };
     if (!animated) {
-        control->endRefreshing();
+        end(*control);
         return;
     }
     std::weak_ptr<ZOVRefreshControl> weak = control;
-    ns::dispatchAfter(kRefreshEndDelay, ns::mainQueue(), [weak] {
-        if (auto refresh = weak.lock()) refresh->endRefreshing();
+    ns::dispatchAfter(kRefreshEndDelay, ns::mainQueue(), [weak, end] {
+        if (auto refresh = weak.lock()) end(*refresh);
     });
 }
 

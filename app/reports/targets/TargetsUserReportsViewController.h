@@ -148,6 +148,7 @@ private:
     }
     void didFetchData(std::optional<Rows> rows, const ns::Error& error, bool online);
     bool isOnScreen();
+    void applyTabletSkin();
 
     Rows m_targetsUserReportsDataArray;
     Rows m_detailDataArray;
