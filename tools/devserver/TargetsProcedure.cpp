@@ -28,7 +28,7 @@ struct TemplateRow {
 constexpr TemplateRow kTemplate[] = {
     {"STORE", 2, 1, "", "Store total", "50000", "32500.5", "2000", "1250", "29800", ""},
     {"USER", 2, 1, "*", "My total", "12000", "8100", "500", "320", "7400", ""},
-    {"H-SALES", 0, 3, "*", "Sales", "", "", "", "", "", ""},
+    {"H-SALES", 0, 3, "*", "Sales targets", "", "", "", "", "", ""},
     {"SALES", 2, 0, "*", "Sales value", "12000", "8100", "500", "320", "7400", ""},
     {"SALES-STAFF2", 2, 0, "STAFF2", "Sales value (STAFF2)", "9000", "9400", "400", "410", "8800", ""},
     {"ACC", 1, 2, "*", "Accessories", "120", "86", "5", "3", "90", ""},

@@ -30,18 +30,20 @@ constexpr const char* kLineTextColor = "listColor";
 constexpr const char* kDividerColor = "darkBorderColor";
 constexpr const char* kAreaHeadingColor = "moreInfoHeaderLabelTextColor";
 constexpr const char* kDataFont = "labelTableViewData";
+constexpr const char* kClearBackground = "clearBackgroundColor";
 constexpr std::int64_t kFontStyleDemiBold = 4;
 
-// The line's columns (tablets; phones keep the description, the actual value, the bar and the button).
-constexpr double kValueWidth = 110;
+// The columns: a share of the line's width up to a cap on tablets, fixed widths on phones.
+constexpr double kValueShare = 0.12;
+constexpr double kValueCap = 120;
+constexpr double kBarShare = 0.2;
+constexpr double kBarCap = 190;
 constexpr double kPhoneValueWidth = 84;
-constexpr double kBarWidth = 190;
-constexpr double kBarLength = 112;
-constexpr double kPhoneBarWidth = 120;
-constexpr double kPhoneBarLength = 40;
+constexpr double kPhoneBarWidth = 64;
+// The bar's own length inside its column, the rest for its percentage (phones show none).
+constexpr double kBarLength = 72;
+constexpr double kPhoneBarLength = 64;
 constexpr double kBarHeight = 24;
-constexpr double kButtonSide = 44;
-constexpr double kGap = 8;
 // The expanded area: a heading row over three caption / value rows, in two blocks side by side.
 constexpr double kAreaTop = 6;
 constexpr double kAreaRowHeight = 26;
@@ -80,7 +82,6 @@ struct TargetsUserReportsTableViewCellNib {
         auto descriptionLeading = description->leadingAnchor().constraintEqualToAnchor(
             line->leadingAnchor(), TargetsUserReportsTableViewCell::kDescriptionLeading);
         auto descriptionBottom = description->bottomAnchor().constraintEqualToAnchor(line->bottomAnchor());
-        const double valueWidth = phone ? tr::kPhoneValueWidth : tr::kValueWidth;
         std::vector<std::shared_ptr<ui::LayoutConstraint>> c{
             line->topAnchor().constraintEqualToAnchor(content->topAnchor()),
             line->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
@@ -91,26 +92,27 @@ struct TargetsUserReportsTableViewCellNib {
             descriptionBottom,
             button->trailingAnchor().constraintEqualToAnchor(line->trailingAnchor()),
             button->centerYAnchor().constraintEqualToAnchor(line->centerYAnchor()),
-            button->widthAnchor().constraintEqualToConstant(tr::kButtonSide),
-            button->heightAnchor().constraintEqualToConstant(tr::kButtonSide),
-            bar->trailingAnchor().constraintEqualToAnchor(button->leadingAnchor(), -tr::kGap),
+            button->widthAnchor().constraintEqualToConstant(TargetsUserReportsTableViewCell::kButtonSide),
+            button->heightAnchor().constraintEqualToConstant(TargetsUserReportsTableViewCell::kButtonSide),
+            bar->trailingAnchor().constraintEqualToAnchor(button->leadingAnchor(),
+                                                          -TargetsUserReportsTableViewCell::kColumnGap),
             bar->centerYAnchor().constraintEqualToAnchor(line->centerYAnchor()),
-            bar->widthAnchor().constraintEqualToConstant(phone ? tr::kPhoneBarWidth : tr::kBarWidth),
             bar->heightAnchor().constraintEqualToConstant(tr::kBarHeight),
-            actual->trailingAnchor().constraintEqualToAnchor(bar->leadingAnchor(), -tr::kGap),
+            actual->trailingAnchor().constraintEqualToAnchor(bar->leadingAnchor(),
+                                                             -TargetsUserReportsTableViewCell::kColumnGap),
             actual->centerYAnchor().constraintEqualToAnchor(line->centerYAnchor()),
-            actual->widthAnchor().constraintEqualToConstant(valueWidth),
-            target->trailingAnchor().constraintEqualToAnchor(actual->leadingAnchor(), phone ? 0 : -tr::kGap),
+            target->trailingAnchor().constraintEqualToAnchor(actual->leadingAnchor(),
+                                                             phone ? 0 : -TargetsUserReportsTableViewCell::kColumnGap),
             target->centerYAnchor().constraintEqualToAnchor(line->centerYAnchor()),
-            target->widthAnchor().constraintEqualToConstant(phone ? 0 : valueWidth),
-            previous->trailingAnchor().constraintEqualToAnchor(target->leadingAnchor(), phone ? 0 : -tr::kGap),
+            previous->trailingAnchor().constraintEqualToAnchor(
+                target->leadingAnchor(), phone ? 0 : -TargetsUserReportsTableViewCell::kColumnGap),
             previous->centerYAnchor().constraintEqualToAnchor(line->centerYAnchor()),
-            previous->widthAnchor().constraintEqualToConstant(phone ? 0 : valueWidth),
             figures->topAnchor().constraintEqualToAnchor(line->topAnchor()),
             line->bottomAnchor().constraintEqualToAnchor(figures->bottomAnchor()),
             line->trailingAnchor().constraintEqualToAnchor(figures->trailingAnchor()),
             figures->leadingAnchor().constraintEqualToAnchor(previous->leadingAnchor()),
-            description->trailingAnchor().constraintEqualToAnchor(previous->leadingAnchor(), -tr::kGap),
+            description->trailingAnchor().constraintEqualToAnchor(previous->leadingAnchor(),
+                                                                  -TargetsUserReportsTableViewCell::kColumnGap),
             more->topAnchor().constraintEqualToAnchor(line->bottomAnchor()),
             more->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
             content->trailingAnchor().constraintEqualToAnchor(more->trailingAnchor()),
@@ -124,6 +126,11 @@ struct TargetsUserReportsTableViewCellNib {
             more->trailingAnchor().constraintEqualToAnchor(detail->trailingAnchor()),
             more->bottomAnchor().constraintEqualToAnchor(detail->bottomAnchor()),
         };
+        using Cell = TargetsUserReportsTableViewCell;
+        Cell::addColumnWidth(previous, Cell::Column::previous, line, c);
+        Cell::addColumnWidth(target, Cell::Column::target, line, c);
+        Cell::addColumnWidth(actual, Cell::Column::actual, line, c);
+        Cell::addColumnWidth(bar, Cell::Column::achieved, line, c);
         // The description may be long: it gives way to the figures.
         description->setNumberOfLines(2);
         for (const auto& value : {previous, target, actual}) value->setTextAlignment(ui::TextAlignment::Right);
@@ -208,6 +215,8 @@ struct TargetsUserReportsTableViewCellNib {
         cell->m_descriptionTopConstraint = descriptionTop;
         cell->m_descriptionLeadingConstraint = descriptionLeading;
         cell->m_descriptionBottomConstraint = descriptionBottom;
+        // A phone's line has no room for the bar's percentage beside it: the bar alone shows the share.
+        if (phone) bar->removeCompletionDataLabel();
         if (auto length = bar->totalImageViewWidthConstraint())
             length->setConstant(phone ? tr::kPhoneBarLength : tr::kBarLength);
         return {cell};
@@ -219,6 +228,22 @@ const bool kTargetsUserReportsTableViewCellNibRegistered = (TargetsUserReportsTa
 [[maybe_unused]] const ns::Class& kTargetsUserReportsTableViewCellRegistered =
     TargetsUserReportsTableViewCell::staticClass();
 }  // namespace
+
+void TargetsUserReportsTableViewCell::addColumnWidth(const std::shared_ptr<ui::View>& column, Column kind,
+                                                     const std::shared_ptr<ui::View>& line,
+                                                     std::vector<std::shared_ptr<ui::LayoutConstraint>>& into) {
+    const bool bar = kind == Column::achieved;
+    if (GlobalMethods::isIphoneDevice()) {
+        const double width = bar ? tr::kPhoneBarWidth : kind == Column::actual ? tr::kPhoneValueWidth : 0;
+        into.push_back(column->widthAnchor().constraintEqualToConstant(width));
+        return;
+    }
+    auto share =
+        column->widthAnchor().constraintEqualToAnchor(line->widthAnchor(), bar ? tr::kBarShare : tr::kValueShare, 0);
+    share->setPriority(ui::kLayoutPriorityDefaultHigh);
+    into.push_back(share);
+    into.push_back(column->widthAnchor().constraintLessThanOrEqualToConstant(bar ? tr::kBarCap : tr::kValueCap));
+}
 
 void TargetsUserReportsTableViewCell::registerNib() {
     static const bool registered = [] {
@@ -277,6 +302,9 @@ void TargetsUserReportsTableViewCell::applySkin() {
     if (auto rule = moreInfoViewSeparatorImageView())
         UIViewTheme::applyThemeBackgroundColorName(rule, tr::kDividerColor);
     if (!GlobalMethods::isIphoneDevice()) applyTabletSkin();
+    // The expand button stands on the line's own background; its selected state keeps the skin's mark.
+    if (auto button = moreInfoButton())
+        button->applyThemeBackgroundColorName(tr::kClearBackground, ui::ControlStateNormal);
     // The texts and the inner areas show the line's own background (the default theme gives them the list's).
     for (const auto& view :
          UIViewTheme::getAllZOvSubviewsOfView(std::static_pointer_cast<ui::View>(shared_from_this())))

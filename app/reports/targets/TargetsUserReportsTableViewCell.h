@@ -15,6 +15,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "ModelDataPicker/ModelTableViewCell.h"
 
@@ -42,6 +43,18 @@ public:
 
     using ModelTableViewCell::ModelTableViewCell;
     static void registerNib();
+
+    // ---- Columns, shared with the screen's header and footer so that they line up ----
+    // From the trailing edge: the expand button, the bar, the actual value, the target, the previous period.
+    enum class Column { previous, target, actual, achieved };
+    static constexpr double kButtonSide = 44;
+    static constexpr double kColumnGap = 8;
+    // Adds the width of a column to the list: on a tablet a share of the line's width up to a cap (the user page's
+    // panel is narrower than the screen), on a phone a fixed width, 0 for the previous period and the target, which
+    // give way there.
+    static void addColumnWidth(const std::shared_ptr<ui::View>& column, Column kind,
+                               const std::shared_ptr<ui::View>& line,
+                               std::vector<std::shared_ptr<ui::LayoutConstraint>>& into);
 
     // The line shown; null when the entry is not one.
     std::shared_ptr<TargetsUserReportsObject> targetsObject() const;

@@ -64,11 +64,6 @@ constexpr double kHeaderHeight = 40;
 constexpr double kHeaderShadowHeight = 6;
 constexpr double kSideMargin = 20;
 constexpr double kGap = 8;
-constexpr double kValueWidth = 110;
-constexpr double kPhoneValueWidth = 84;
-constexpr double kBarWidth = 190;
-constexpr double kPhoneBarWidth = 112;
-constexpr double kButtonSide = 44;
 constexpr double kFooterCaptionHeight = 22;
 
 }  // namespace targetsscreen
@@ -106,40 +101,42 @@ struct TargetsUserReportsViewControllerNib {
         dot->layer()->setCornerRadius(ts::kStatusDotSide / 2);
         dot->setClipsToBounds(true);
 
-        const double valueWidth = phone ? ts::kPhoneValueWidth : ts::kValueWidth;
-        const double barWidth = phone ? ts::kPhoneBarWidth : ts::kBarWidth;
-        // A row of columns inside a strip, at the row's places: answers {description, previous, target, actual,
-        // achieved} (the achieved column only when asked for).
+        // A row of columns inside a strip, at the line's places: answers {description, previous, target, actual,
+        // achieved}; the achieved column is a caption in the header and an empty place in the footer.
+        using Cell = TargetsUserReportsTableViewCell;
         std::vector<std::shared_ptr<ui::LayoutConstraint>> c;
         auto columns = [&](const std::shared_ptr<ui::View>& strip, bool withAchieved, double top, double height) {
             std::vector<std::shared_ptr<ZOVLabel>> out;
-            for (int i = 0; i < (withAchieved ? 5 : 4); ++i) out.push_back(make(ui::View::create<ZOVLabel>(), strip));
-            auto at = [&](const std::shared_ptr<ZOVLabel>& label) {
+            for (int i = 0; i < 5; ++i) out.push_back(make(ui::View::create<ZOVLabel>(), strip));
+            for (const auto& label : out) {
                 c.push_back(label->topAnchor().constraintEqualToAnchor(strip->topAnchor(), top));
                 c.push_back(label->heightAnchor().constraintEqualToConstant(height));
-            };
-            for (const auto& label : out) at(label);
-            // From the trailing edge: the button's place, then the bar's.
-            auto achievedTrailing = strip->trailingAnchor().constraintEqualToAnchor(
-                out[3]->trailingAnchor(), ts::kButtonSide + ts::kGap + barWidth + ts::kGap);
-            c.push_back(achievedTrailing);
-            c.push_back(out[3]->widthAnchor().constraintEqualToConstant(valueWidth));
-            c.push_back(
-                out[2]->trailingAnchor().constraintEqualToAnchor(out[3]->leadingAnchor(), phone ? 0 : -ts::kGap));
-            c.push_back(out[2]->widthAnchor().constraintEqualToConstant(phone ? 0 : valueWidth));
-            c.push_back(
-                out[1]->trailingAnchor().constraintEqualToAnchor(out[2]->leadingAnchor(), phone ? 0 : -ts::kGap));
-            c.push_back(out[1]->widthAnchor().constraintEqualToConstant(phone ? 0 : valueWidth));
-            c.push_back(out[0]->leadingAnchor().constraintEqualToAnchor(strip->leadingAnchor(), ts::kSideMargin));
-            c.push_back(out[0]->trailingAnchor().constraintLessThanOrEqualToAnchor(out[1]->leadingAnchor(), -ts::kGap));
-            if (withAchieved) {
-                c.push_back(out[4]->leadingAnchor().constraintEqualToAnchor(out[3]->trailingAnchor(), ts::kGap));
-                c.push_back(out[4]->widthAnchor().constraintEqualToConstant(barWidth));
             }
+            const double gap = Cell::kColumnGap;
+            c.push_back(
+                strip->trailingAnchor().constraintEqualToAnchor(out[4]->trailingAnchor(), Cell::kButtonSide + gap));
+            c.push_back(out[3]->trailingAnchor().constraintEqualToAnchor(out[4]->leadingAnchor(), -gap));
+            c.push_back(out[2]->trailingAnchor().constraintEqualToAnchor(out[3]->leadingAnchor(), phone ? 0 : -gap));
+            c.push_back(out[1]->trailingAnchor().constraintEqualToAnchor(out[2]->leadingAnchor(), phone ? 0 : -gap));
+            c.push_back(out[0]->leadingAnchor().constraintEqualToAnchor(strip->leadingAnchor(), ts::kSideMargin));
+            c.push_back(out[0]->trailingAnchor().constraintLessThanOrEqualToAnchor(out[1]->leadingAnchor(), -gap));
+            Cell::addColumnWidth(out[1], Cell::Column::previous, strip, c);
+            Cell::addColumnWidth(out[2], Cell::Column::target, strip, c);
+            Cell::addColumnWidth(out[3], Cell::Column::actual, strip, c);
+            Cell::addColumnWidth(out[4], Cell::Column::achieved, strip, c);
             for (std::size_t i = 1; i < 4; ++i) out[i]->setTextAlignment(ui::TextAlignment::Right);
+            // Captions a narrow column cannot hold in full are drawn smaller.
+            for (const auto& label : out) {
+                label->setAdjustsFontSizeToFitWidth(true);
+                label->setMinimumScaleFactor(0.7);
+            }
             if (phone) {
                 out[1]->setHidden(true);
                 out[2]->setHidden(true);
+            }
+            if (!withAchieved) {
+                out[4]->setHidden(true);
+                out.pop_back();
             }
             return out;
         };
@@ -234,10 +231,19 @@ void TargetsUserReportsViewController::registerStoryboardScene() {
 }
 
 const ns::Class& TargetsUserReportsViewController::staticClass() {
-    static const ns::Class cls("TargetsUserReportsViewController", &ZOVViewController::staticClass(), [] {
-        registerStoryboardScene();
-        return ZOVViewController::newFromStoryboard<TargetsUserReportsViewController>();
-    });
+    using Screen = TargetsUserReportsViewController;
+    static const ns::Class cls(
+        "TargetsUserReportsViewController", &ZOVViewController::staticClass(),
+        [] {
+            registerStoryboardScene();
+            return ZOVViewController::newFromStoryboard<Screen>();
+        },
+        {
+            // Set by the user page, which knows the screen only by its class.
+            {"hasTopContainer", "NSNumber",
+             [](const ns::Object& o) { return ns::Value(static_cast<const Screen&>(o).hasTopContainer()); },
+             [](ns::Object& o, const ns::Value& v) { static_cast<Screen&>(o).setHasTopContainer(v.boolValue()); }},
+        });
     return cls;
 }
 const ns::Class& TargetsUserReportsViewController::objectClass() const { return staticClass(); }
