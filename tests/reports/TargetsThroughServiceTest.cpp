@@ -16,6 +16,8 @@
 #include "Progress/ProgressBarView.h"
 #include "RecordSyncTest.h"
 #include "ScreenForms.h"
+#include "Synchro/SynchroMethods.h"
+#include "Synchro/SynchroStatus.h"
 #include "SynchroDBTestSupport.h"
 #include "TargetsProcedure.h"
 #include "TestFonts.h"
@@ -25,6 +27,7 @@
 #include "ZOVClasses/ZOVTableView.h"
 #include "ns/Bundle.h"
 #include "records/AppImageGroups.h"
+#include "records/Dt.h"
 #include "reports/targets/TargetsUserReportsObject.h"
 #include "reports/targets/TargetsUserReportsTableViewCell.h"
 #include "reports/targets/TargetsUserReportsViewController.h"
@@ -320,6 +323,40 @@ TEST_F(TargetsThroughServiceTest, OfflineShowsTheCacheAndAFailureItsAlert) {
     EXPECT_EQ(screen->footerHeightConstraint()->constant(), 0);
     ASSERT_TRUE(Row::cachedRowsForStore("ST01")) << "the cache stays";
     screens.writeFindings();
+}
+
+// A synchronisation pass that sends a customer-sales document header asks for a new load; one that sends another
+// document type's does not.
+TEST_F(TargetsThroughServiceTest, ASentSaleMarksALoadAndAnotherDocumentDoesNot) {
+    synctest::localExecute(
+        "INSERT INTO document (code, descr, type_group) VALUES ('RS', 'Sale', 2), ('EX', 'Transfer', 4)");
+    NEBOrmClass::uncacheAllModelsDictionary();
+    useSkinsAndFonts();
+    show("ZV", testsupport::kScreenForms[1]);
+    auto callsOfTargets = [&] {
+        std::size_t n = 0;
+        for (const auto& call : central->procedureCalls()) n += call.name == devserver::TargetsProcedure::kName;
+        return n;
+    };
+    const std::size_t before = callsOfTargets();
+    auto sendOf = [](const char* doccode) {
+        auto header = std::make_shared<DtLog>();
+        header->setDoccode(Value(doccode));
+        auto status = std::make_shared<SynchroStatus>();
+        status->setTipos(Value("SEND"));
+        status->setStatus(Value(1));
+        status->setTotal_statements(Value(1));
+        status->setTransferDataArray({header});
+        ns::NotificationCenter::defaultCenter().post(SYNC_POST_NOTIF, Value(Screen::kSyncModule),
+                                                     Value{{SYNC_POST_NOTIF_STATUS_KEY, Value(status)}});
+    };
+    sendOf("EX");
+    waitForLoad();
+    EXPECT_EQ(callsOfTargets(), before) << "a transfer changes no sales";
+    sendOf("RS");
+    waitForLoad();
+    EXPECT_EQ(callsOfTargets(), before + 1) << "a sale brings the targets again";
+    EXPECT_FALSE(screen->shoulRefreshData());
 }
 
 }  // namespace ORVAN_TEST_FILE
