@@ -10,7 +10,8 @@
 // The kind of line sets the look: a subtotal is bold on its own background, a group heading is a bold caption at
 // the foot of a taller line with no figures, an inactive line is greyed with an inactive bar; a line's own colour
 // ("r|g|b[|a]") colours its texts. A value the line lacks shows empty and counts as 0 in the differences and the bar.
-// On phones the previous-period and target columns give way (the expanded area shows both figures).
+// On phones the previous-period and target columns give way (the expanded area shows the figures), and the bar shows
+// its share without the percentage beside it.
 // Ownership: the line is held by the screen (weakly here); the outlets by the view tree. Main thread only.
 #pragma once
 
@@ -81,6 +82,7 @@ public:
     std::shared_ptr<ZOVLabel> moreDataPrevDifferenceLabel() const { return m_moreDataPrevDifferenceLabel.lock(); }
     std::shared_ptr<ZOVLabel> moreDataAchievedLabel() const { return m_moreDataAchievedLabel.lock(); }
     std::shared_ptr<ZOVView> myContentView() const { return m_myContentView.lock(); }
+    // The line's figures (the values, the bar and the button), which a group heading hides.
     std::shared_ptr<ZOVView> detailContentView() const { return m_detailContentView.lock(); }
     std::shared_ptr<ZOVImageView> dailyLineImageView() const { return m_dailyLineImageView.lock(); }
     std::shared_ptr<ZOVImageView> previousLineImageView() const { return m_previousLineImageView.lock(); }
