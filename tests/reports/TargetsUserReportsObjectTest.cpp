@@ -127,6 +127,10 @@ TEST_F(TargetsUserReportsObjectTest, TheCacheKeepsOneEntryPerStore) {
     EXPECT_EQ(Row::cachedRowsForStore("S1"), (ns::Array{Value(fields({"D", "2"}))}));
     EXPECT_EQ(Row::cachedRowsForStore("S2"), (ns::Array{Value(fields({"C", "1"}))}));
     EXPECT_FALSE(Row::cachedRowsForStore("S3"));
+    // However old the entry, it is shown.
+    const ns::Date old = GlobalFormatters::dbDateTimeFormatter()->dateFromString("2019-01-01 08:00:00").value();
+    ASSERT_TRUE(Row::storeRowsInCache("S3", {Value("OLD")}, old));
+    EXPECT_EQ(Row::cachedRowsForStore("S3"), (ns::Array{Value("OLD")}));
     const auto file = ns::PropertyList::readFile(*Row::cacheFilePath());
     ASSERT_TRUE(file);
     EXPECT_TRUE((*file)["S1"]["date"].isDate());
