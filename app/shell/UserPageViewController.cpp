@@ -125,6 +125,11 @@ void UserPageViewController::pageViewControllerDidSelectViewController(PageViewC
                                                                        const ui::ViewControllerPtr& controller,
                                                                        std::uint64_t index) {
     PageMenuViewController::pageViewControllerDidSelectViewController(pageViewController, controller, index);
+    // The targets report is told that it sits in a container (found by class name: the shell links no reports).
+    if (m_hasTopContainer && controller)
+        if (const ns::Class* targets = ns::Class::named(kTargetsPageClassName);
+            targets && controller->isKindOfClass(*targets))
+            controller->setValueForKey(ns::Value(true), kHasTopContainerKey);
     auto right = topRightContainerView();
     if (!right || !right->superview()) return;
     right->setAlpha(0);

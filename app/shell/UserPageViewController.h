@@ -43,6 +43,9 @@ public:
     static constexpr double kUsersSelectionTrailing = 2.0;
     // The page that gets no users choice.
     static constexpr const char* kTransactionsPageClassName = "UserTransactionsViewController";
+    // The page told, by key, that it sits in a container when the user page does.
+    static constexpr const char* kTargetsPageClassName = "TargetsUserReportsViewController";
+    static constexpr const char* kHasTopContainerKey = "hasTopContainer";
 
     // From the nib with a blank identifier, else as the page menu is made.
     static std::shared_ptr<UserPageViewController> newWithKeyIdentifier(const std::optional<std::string>& identifier);
@@ -56,8 +59,9 @@ public:
     // After the base: on a phone the top-right area is removed; on a tablet each page but the history gets a users
     // choice (hidden), and the agenda page is handed its own.
     void setViewControllersArray(ViewControllerList pages) override;
-    // Where the top-right area is in the view (tablets): it shows the selected page's users choice, and is hidden
-    // while the selected page has none.
+    // The targets page, selected while the user page sits in a container, is told so ("hasTopContainer"). Where the
+    // top-right area is in the view (tablets): it shows the selected page's users choice, and is hidden while the
+    // selected page has none.
     void pageViewControllerDidSelectViewController(PageViewController& pageViewController,
                                                    const ui::ViewControllerPtr& controller,
                                                    std::uint64_t index) override;

@@ -97,7 +97,7 @@ TEST_P(AgendaRoadProgramTest, AUserOpensTheAgendaMovesBetweenWeekAndMonthAndFilt
         auto page = std::dynamic_pointer_cast<UserPageViewController>(main->userPageViewController());
         ASSERT_TRUE(page) << "the agenda button opens the user page";
         auto pages = page->viewControllersArray();
-        ASSERT_TRUE(pages && pages->size() == 2u);
+        ASSERT_TRUE(pages && pages->size() == 3u) << "the history, the agenda and the targets";
         auto own = std::dynamic_pointer_cast<AgendaMainViewController>(pages->at(1));
         ASSERT_TRUE(own);
         Person::tapView(page->topMenuView()->segmentedButtonsView()->getButtonForIndex(1));

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -46,6 +47,7 @@
 #include "ZOVClasses/ZOVTableView.h"
 #include "documents/TransactionsSearchViewController.h"
 #include "ns/Date.h"
+#include "ns/PropertyList.h"
 #include "ns/RunLoop.h"
 #include "ns/UserDefaults.h"
 #include "orm/NEBDbConnection.h"
@@ -325,7 +327,49 @@ TEST_F(AppMainMenuTest, TheShippedRailMenuTypeShowsIconsOnlyBesideTheNarrowedCon
     writeFindings();
 }
 
+// Inserts the entry after the side-menu entry of that identifier, wherever it stands in the section.
+bool insertAfterEntry(ns::Value& node, const std::string& menuID, const ns::Value& entry) {
+    if (node.isArray()) {
+        auto& items = node.mutableArray();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].isDictionary() && items[i]["menuID"] == ns::Value(menuID) && items[i].contains("menuLabel")) {
+                items.insert(items.begin() + static_cast<std::ptrdiff_t>(i) + 1, entry);
+                return true;
+            }
+            if (insertAfterEntry(items[i], menuID, entry)) return true;
+        }
+    } else if (node.isDictionary()) {
+        for (auto& [key, value] : node.mutableDictionary())
+            if (insertAfterEntry(value, menuID, entry)) return true;
+    }
+    return false;
+}
+
+// The shipped bundle with a menu list of the test's own: the shipped list with one more side-menu entry, after
+// Reports, whose screen no build has.
+constexpr const char* kUnbuiltMenuID = "testUnbuiltScreenMenuID";
+std::string bundleWithAnUnbuiltEntry() {
+    const std::filesystem::path resources(ORVAN_RESOURCES_DIR);
+    const std::filesystem::path copy = testsupport::tempDir();
+    for (const auto& entry : std::filesystem::directory_iterator(resources))
+        if (entry.path().filename() != "MenuPropertyList.plist")
+            std::filesystem::create_symlink(entry.path(), copy / entry.path().filename());
+    std::optional<ns::Value> list = ns::PropertyList::readFile((resources / "MenuPropertyList.plist").string());
+    EXPECT_TRUE(list && list->isDictionary());
+    if (!list || !list->isDictionary()) return copy.string();
+    ns::Value& section = list->mutableDictionary()[ns::Value("DEFAULT")];
+    EXPECT_TRUE(insertAfterEntry(section, "reportsMenuID",
+                                 ns::Value{{"visible", ns::Value(true)},
+                                           {"menuID", ns::Value(kUnbuiltMenuID)},
+                                           {"menuLabel", ns::Value("menuLabelReports")},
+                                           {"viewControllerClassName", ns::Value("UnbuiltScreenViewController")}}));
+    testsupport::writePlist((copy / "MenuPropertyList.plist").string(), *list);
+    return copy.string();
+}
+
 TEST_F(AppMainMenuTest, AnEntryWithoutItsScreenSaysSoAndTheStartPageIsTheFirstEntryWithAScreen) {
+    testsupport::useBundle(bundleWithAnUnbuiltEntry());
+    MenuPropertyList::resetCacheForTesting();
     for (const char* skin : testsupport::kScreenSkins) {
         for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
             const std::string name = std::string(skin) + "-" + form.name + "-";
@@ -341,10 +385,10 @@ TEST_F(AppMainMenuTest, AnEntryWithoutItsScreenSaysSoAndTheStartPageIsTheFirstEn
 
             // An entry whose screen is not built, chosen from the menu, says it is not available under its caption.
             tapMenuButton(frame);
-            auto reports = rowOf(frame, "reportsMenuID");
-            ASSERT_NE(reports, nullptr);
-            tapAt(reports->mainView());
-            EXPECT_EQ(frame->leftMenuViewController()->selectedMenuItem()->menuIdentifier(), "reportsMenuID");
+            auto unbuilt = rowOf(frame, kUnbuiltMenuID);
+            ASSERT_NE(unbuilt, nullptr);
+            tapAt(unbuilt->mainView());
+            EXPECT_EQ(frame->leftMenuViewController()->selectedMenuItem()->menuIdentifier(), kUnbuiltMenuID);
             EXPECT_NE(std::dynamic_pointer_cast<MenuUnavailableViewController>(container->hostedViewController()),
                       nullptr);
             EXPECT_EQ(container->zovNavigationItem()->titleKey(), "menuLabelReports");
@@ -371,6 +415,8 @@ TEST_F(AppMainMenuTest, AnEntryWithoutItsScreenSaysSoAndTheStartPageIsTheFirstEn
         window->setRootViewController(nullptr);
         pump();
     }
+    testsupport::useBundle(ORVAN_RESOURCES_DIR);
+    MenuPropertyList::resetCacheForTesting();
 }
 
 TEST_F(AppMainMenuTest, DocumentsUnfoldsIntoRowsThatFillItAndTurnsItsArrow) {

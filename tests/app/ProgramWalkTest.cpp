@@ -138,7 +138,7 @@ constexpr MenuScreen kMenuScreens[] = {
     {"PDFReaderViewController", nullptr},
     {"AgendaMainViewController", nullptr},
     {"ScheduleMainViewController", nullptr},
-    {"TargetsUserReportsViewController", "reports"},
+    {"TargetsUserReportsViewController", nullptr},
     // The pages of the agenda.
     {"AgendaAppointmentViewController", nullptr},
     {"ScheduleDetailViewController", nullptr},

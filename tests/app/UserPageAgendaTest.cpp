@@ -119,7 +119,8 @@ TEST_F(UserPageAgendaTest, TheHistoryHasNoUsersChoiceAndTheAgendaFiltersByItsOwn
     auto agenda = agendaOf(*page);
     ASSERT_TRUE(agenda);
     const auto& users = page->usersSelectionViewMutableDictionary();
-    ASSERT_EQ(users.size(), 1u) << "the agenda's only";
+    ASSERT_EQ(users.size(), 2u) << "the agenda's and the targets'";
+    EXPECT_EQ(users.count(2), 1u) << "the targets page has its own";
     ASSERT_EQ(users.count(1), 1u);
     auto choice = std::dynamic_pointer_cast<UsersSelectionView>(users.at(1));
     ASSERT_TRUE(choice);

@@ -16,7 +16,9 @@
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ZOVClasses/ZOVViewController.h"
+#include "agenda/main/UsersSelectionView.h"
 #include "ns/Clock.h"
+#include "reports/targets/TargetsUserReportsViewController.h"
 #include "shell/UserPageViewController.h"
 #include "ui/EventInjector.h"
 #include "ui/LayoutConstraint.h"
@@ -99,13 +101,14 @@ TEST_F(UserPageViewControllerTest, ItsEntriesComeFromTheMenuListWithTheScreensTh
     for (const auto& item : MenuPropertyList::pageMenuItemsArrayForIdentifier("userPageMenu"))
         labels.push_back(item->menuLabel());
     EXPECT_EQ(labels, (std::vector<std::string>{"menuLabelTransactions", "menuLabelAgenda", "menuLabelTargets"}));
-    // Of the three, this build has the history ("Transactions") and the agenda.
+    // This build has the three: the history ("Transactions"), the agenda and the targets.
     auto page = presentPage("ZV", testsupport::kScreenForms[1], std::nullopt);
     const auto pages = page->viewControllersArray();
     ASSERT_TRUE(pages);
-    ASSERT_EQ(pages->size(), 2u);
-    EXPECT_EQ(pages->front()->objectClass().name(), "UserTransactionsViewController");
-    EXPECT_EQ(pages->back()->objectClass().name(), "AgendaMainViewController");
+    ASSERT_EQ(pages->size(), 3u);
+    EXPECT_EQ(pages->at(0)->objectClass().name(), "UserTransactionsViewController");
+    EXPECT_EQ(pages->at(1)->objectClass().name(), "AgendaMainViewController");
+    EXPECT_EQ(pages->at(2)->objectClass().name(), "TargetsUserReportsViewController");
     EXPECT_EQ(page->emptyPageLabel(), nullptr);
 }
 
@@ -145,6 +148,52 @@ TEST_F(UserPageViewControllerTest, KnowsWhetherItIsShownInAContainer) {
     EXPECT_FALSE(alone->hasTopContainer());
     auto contained = presentPage("ZV", testsupport::kScreenForms[1], std::nullopt);
     EXPECT_TRUE(contained->hasTopContainer());
+}
+
+// The targets page knows it sits in a container only when the user page does; on a tablet it follows the users
+// choice the user page puts over it, on a phone there is none.
+TEST_F(UserPageViewControllerTest, TheTargetsPageKnowsItsContainerAndFollowsItsUsersChoice) {
+    constexpr std::uint64_t kTargets = 2;
+    for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+        SCOPED_TRACE(form.name);
+        auto page = presentPage("ZV", form, std::nullopt);
+        ASSERT_TRUE(page->hasTopContainer());
+        auto targets =
+            std::dynamic_pointer_cast<TargetsUserReportsViewController>(page->viewControllersArray()->at(kTargets));
+        ASSERT_TRUE(targets);
+        EXPECT_FALSE(targets->hasTopContainer()) << "not before it is selected";
+        page->selectViewControllerAtIndex(kTargets);
+        settle();
+        EXPECT_TRUE(targets->hasTopContainer());
+        const auto& users = page->usersSelectionViewMutableDictionary();
+        if (form.idiom == ui::UserInterfaceIdiom::Phone) {
+            EXPECT_TRUE(users.empty());
+            continue;
+        }
+        ASSERT_TRUE(users.count(kTargets));
+        auto choice = std::dynamic_pointer_cast<UsersSelectionView>(users.at(kTargets));
+        ASSERT_TRUE(choice);
+        EXPECT_EQ(choice->alpha(), 1);
+        // The history page's alert (this test gives it no database) covers the window: the choice is tapped by its
+        // segment.
+        choice->tapButtonAtSegment(0);
+        settle();
+        EXPECT_EQ(targets->userFilter(), UsersFilterDelegate::kFilterJustMe);
+        choice->tapButtonAtSegment(1);
+        settle();
+        EXPECT_EQ(targets->userFilter(), UsersFilterDelegate::kFilterStore);
+    }
+    // A user page on its own, outside a container, leaves the targets page as it is.
+    openWindow("ZV", testsupport::kScreenForms[1]);
+    auto alone = ZOVViewController::newFromXib<UserPageViewController>();
+    showInWindow(ZOVNavigationController::createWithRoot(alone));
+    settle();
+    auto targets =
+        std::dynamic_pointer_cast<TargetsUserReportsViewController>(alone->viewControllersArray()->at(kTargets));
+    ASSERT_TRUE(targets);
+    alone->selectViewControllerAtIndex(kTargets);
+    settle();
+    EXPECT_FALSE(targets->hasTopContainer());
 }
 
 TEST_F(UserPageViewControllerTest, TheEmptyPageInBothSkinsOnPhoneAndTablet) {

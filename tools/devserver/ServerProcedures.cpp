@@ -9,6 +9,7 @@
 #include "DeviceRefreshProcedures.h"
 #include "FreeReportProcedures.h"
 #include "ProcedureRegistry.h"
+#include "TargetsProcedure.h"
 #include "ns/Strings.h"
 
 namespace devserver {
@@ -78,6 +79,7 @@ void ServerProcedures::registerBuiltIns(ProcedureRegistry& registry, const std::
     registry.add(kInitialization, &ServerProcedures::initialization);
     registry.add(kCustomerDataView, &customerDataView);
     FreeReportProcedures::registerIn(registry);
+    TargetsProcedure::registerIn(registry);
     registry.add(kRefreshTable, &ServerProcedures::refreshTable);
     DeviceRefreshProcedures::registerProcedures(registry);
     for (const auto& name : extraNames)
