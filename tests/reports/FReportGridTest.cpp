@@ -31,6 +31,7 @@
 #include "reports/freereports/FReportSetupObject.h"
 #include "reports/freereports/FReportTableLayoutView.h"
 #include "ui/EventInjector.h"
+#include "ui/RefreshControl.h"
 #include "ui/Window.h"
 
 namespace {
@@ -285,6 +286,7 @@ TEST_F(FReportGridTest, TypingFiltersTheRowsAndTheFooterFollows) {
     EXPECT_EQ(search->alpha(), 1) << "a table with rows shows its search field";
     const std::string fullSum = footerText(kValueColumn);
     EXPECT_EQ(fullSum, table->footerReportRowObject()->rowTextDictionary().at("value"));
+    EXPECT_EQ(table->footerReportRowObject()->rowTextDictionary().at("qty"), "10") << "a maximum, as the grid answers";
 
     // The hide button opens the field; typing filters as it goes.
     auto button = search->hideUnhideViewButton();
@@ -329,6 +331,34 @@ TEST_F(FReportGridTest, TypingFiltersTheRowsAndTheFooterFollows) {
     EXPECT_EQ(grid->numberOfSections(), 0);
     ASSERT_NE(grid->noResultsLabel(), nullptr);
     EXPECT_EQ(grid->noResultsLabel()->alpha(), 1);
+}
+
+// The free reports screen as the grid's table knows it: it hears the pull to refresh.
+class PullListener : public ns::Object, public ZOVRefreshControlDelegate {
+public:
+    int pulls = 0;
+    void zovRefreshControlRefreshData(ZOVRefreshControl&) override { ++pulls; }
+};
+
+TEST_F(FReportGridTest, APullBelowTheHeaderLineAsksTheReportsScreenToRunAgain) {
+    auto listener = std::make_shared<PullListener>();
+    auto table = salesTable(3);
+    table->setReportDelegate(listener);
+    show(table);
+    const auto& control = grid->myRefreshControl();
+    // Just below the sticky header line, and hidden until pulled.
+    EXPECT_EQ(control->frame().minY(), -ui::RefreshControl::kPullDistance + onScreen(0, 0).height());
+    EXPECT_EQ(control->frame().width(), grid->frame().width());
+    EXPECT_TRUE(control->isHidden());
+    pan(centreOf(onScreen(2, 1)), {0, 300});
+    EXPECT_EQ(listener->pulls, 1);
+    EXPECT_TRUE(control->isRefreshing());
+    EXPECT_FALSE(control->isHidden());
+    // Laid out again, it stays where it was (the offset does not add up).
+    const double y = control->frame().minY();
+    grid->setNeedsLayout();
+    screens.window->layoutIfNeeded();
+    EXPECT_EQ(control->frame().minY(), y);
 }
 
 }  // namespace ORVAN_TEST_FILE
