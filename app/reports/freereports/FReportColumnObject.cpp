@@ -1,16 +1,43 @@
 #include "reports/freereports/FReportColumnObject.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "GeneralClasses/GlobalFormatters.h"
 #include "Methods/DateTimeMethods.h"
+#include "ThemeCategories/UIFontSkin.h"
+#include "ns/AttributedString.h"
 #include "ns/DateFormatter.h"
 #include "ns/NumberFormatter.h"
 #include "ns/Strings.h"
 #include "records/FReportLayoutTableSetup.h"
 #include "reports/freereports/FReportRowObject.h"
+#include "ui/TextLayout.h"
 
 namespace {
 
 using Setup = FReportLayoutTableSetup;
+
+// Cell text sizes, in points.
+constexpr ui::Float kHeaderPadding = 36;  // room for the sort arrow beside the title
+constexpr ui::Float kCellPadding = 12;
+constexpr ui::Float kSmallestTextWidth = 20;
+constexpr ui::Float kWidestCell = 200;
+constexpr ui::Float kLowestCell = 32;
+constexpr ui::Float kTallestCell = 400;
+constexpr ui::Float kVerticalPadding = 12;
+
+ui::Size measured(const std::string& text, const ui::FontPtr& font, ui::Float wrapWidth) {
+    ns::Value attributes;
+    if (font) attributes.set(ui::kFontAttributeName, ns::Value(font));
+    const ns::AttributedString string(text, attributes);
+    if (wrapWidth > 0)
+        return ui::boundingRectWithSize(string, ui::Size(wrapWidth, kTallestCell),
+                                        ui::StringDrawingUsesLineFragmentOrigin)
+            .size;
+    return ui::boundingRectWithSize(string, ui::Size(0, 0), 0).size;
+}
 
 unsigned lookUp(const std::map<std::string, unsigned>& table, const std::optional<std::string>& word) {
     if (!word) return 0;
@@ -132,4 +159,39 @@ ui::TextAlignment FReportColumnObject::getTextAligment() const {
     if (align == "center") return ui::TextAlignment::Center;
     if (align == "right") return ui::TextAlignment::Right;
     return ui::TextAlignment::Left;
+}
+
+ui::Size FReportColumnObject::getTextSizeWithMaxWidth(ui::Float maxWidth, bool wrapWords) {
+    const bool noMaximum = maxWidth <= 0;
+    const ui::Float padding = isHeader() ? kHeaderPadding : kCellPadding;
+    const ui::Float floor = noMaximum ? padding + kSmallestTextWidth : std::max(padding + kSmallestTextWidth, maxWidth);
+    const ui::Float cap = noMaximum ? kWidestCell : std::min(maxWidth, kWidestCell);
+    const std::string text = getTextValue();
+    if (text.empty()) return {floor, kLowestCell};
+    const ui::FontPtr font = UIFontSkin::fontWithStyle(m_fontStyle, m_fontSize);
+
+    // Without a maximum, a text that may wrap is measured within its widest word.
+    ui::Float box = maxWidth;
+    if (noMaximum && wrapWords && m_textWrap && *m_textWrap == 1) {
+        const std::vector<std::string> words = ns::componentsSeparatedBy(text, " ");
+        if (words.size() >= 2) {
+            box = 0;
+            for (const std::string& word : words) box = std::max(box, std::ceil(measured(word, font, 0).width));
+        }
+    }
+    ui::Size size;
+    if (box > 0) {
+        const ui::Float narrower = std::min(cap, box);
+        size = measured(text, font, noMaximum ? narrower : std::min(narrower - padding, box));
+    } else {
+        size = measured(text, font, 0);
+    }
+    const ui::Float textWidth = std::ceil(size.width);
+    ui::Float width = noMaximum || maxWidth < textWidth ? padding + textWidth : maxWidth;
+    if (width > cap)
+        width = cap;
+    else if (width < floor)
+        width = floor;
+    const ui::Float height = std::clamp(std::ceil(size.height) + kVerticalPadding, kLowestCell, kTallestCell);
+    return {width, height};
 }

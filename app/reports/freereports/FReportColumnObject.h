@@ -24,6 +24,7 @@
 #include "ns/Object.h"
 #include "ns/Value.h"
 #include "reports/freereports/FReportDelegate.h"
+#include "ui/Geometry.h"
 #include "ui/TextAttributes.h"
 
 class FReportRowObject;
@@ -91,6 +92,19 @@ public:
     // delegate for its computed value, the display text of the value. Never none (missing or blank: "").
     std::string getTextValue();
     ui::TextAlignment getTextAligment() const;
+
+    // ---- Text sizes for the grid (points) ----
+    // The size of the cell's text in its theme font, with the cell's padding (36 for a header, 12 otherwise):
+    // at most maxWidth wide (0 or less: no maximum), wrapped when wrapWords and the cell may wrap (a header always
+    // may). Widths lie between padding + 20 (at least maxWidth) and 200 (at most maxWidth), heights between 32 and
+    // 400; an empty text measures (padding + 20, 32).
+    ui::Size getTextSizeWithMaxWidth(ui::Float maxWidth, bool wrapWords);
+    // Within a width, wrapped.
+    ui::Size getTextSizeWithMaxWidth(ui::Float maxWidth) { return getTextSizeWithMaxWidth(maxWidth, true); }
+    // No maximum, wrapped at the widest word when the cell may wrap: the narrowest the column may be for it.
+    ui::Size getMinTextSize() { return getTextSizeWithMaxWidth(0, true); }
+    // No maximum, on one line: the widest the column needs to be for it.
+    ui::Size getMaxTextSize() { return getTextSizeWithMaxWidth(0, false); }
 
 private:
     std::string m_columnName;

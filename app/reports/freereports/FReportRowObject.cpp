@@ -146,3 +146,24 @@ std::shared_ptr<FReportColumnObject> FReportRowObject::addColumnObjectForColumnN
     m_rowTextDictionary.reset();
     return cell;
 }
+
+void FReportRowObject::calculateCellsSizeWithColumnWidthsDictionary(const WidthDictionary& widths,
+                                                                    WidthKey frameWidth) {
+    if (widths.empty() || frameWidth <= 0) return;
+    ui::Float height = 0;
+    for (const std::string& name : m_names) {
+        auto width = widths.find(name);
+        height = std::max(height,
+                          m_cells.at(name)->getTextSizeWithMaxWidth(width == widths.end() ? 0 : width->second).height);
+    }
+    (*m_cellSizes)[frameWidth] = CellSizes{height, widths};
+}
+
+ui::Size FReportRowObject::getCellSizeAtIndex(std::size_t index, ui::Size frameSize) const {
+    auto cell = getColumnObjectAtIndex(index);
+    if (frameSize.width <= 0 || frameSize.height <= 0 || !cell) return {};
+    auto entry = m_cellSizes->find(static_cast<WidthKey>(frameSize.width));
+    if (entry == m_cellSizes->end()) return cell->getMinTextSize();
+    auto width = entry->second.columnsWidth.find(cell->columnName());
+    return {width == entry->second.columnsWidth.end() ? 0 : width->second, entry->second.lineHeight};
+}

@@ -79,8 +79,23 @@ public:
     // Appends a cell for the name (fonts set by the row's type) and answers it; none for an empty name.
     std::shared_ptr<FReportColumnObject> addColumnObjectForColumnName(const std::string& name);
 
-    // Cell sizes per frame width, kept for the grid.
-    std::map<ui::Float, std::vector<ui::Size>>& cellSizesMutableDictionary() { return *m_cellSizes; }
+    // ---- Cell sizes for the grid ----
+    // A grid width as a key (single precision) and column widths by column name.
+    using WidthKey = float;
+    using WidthDictionary = std::map<std::string, ui::Float>;
+    // What a row keeps per grid width: its height and the column widths it was measured with.
+    struct CellSizes {
+        ui::Float lineHeight{0};
+        WidthDictionary columnsWidth;
+    };
+    // Row heights per grid width; shared with the row's copies.
+    std::map<WidthKey, CellSizes>& cellSizesMutableDictionary() { return *m_cellSizes; }
+    // Stores the row's height for the width key: the tallest of its cells, each measured within its column's
+    // width (0 for a row without cells). Nothing for empty widths or a key of 0 or less.
+    void calculateCellsSizeWithColumnWidthsDictionary(const WidthDictionary& widths, WidthKey frameWidth);
+    // The size of the cell at the index in a grid of that size: its column's width and the row's height stored
+    // for the grid's width, else the cell's minimum text size; zero for an empty size or an index without cell.
+    ui::Size getCellSizeAtIndex(std::size_t index, ui::Size frameSize) const;
 
 private:
     bool keepsDictionaries() const;
@@ -91,7 +106,6 @@ private:
     std::map<std::string, std::shared_ptr<FReportColumnObject>> m_cells;
     std::optional<ValueDictionary> m_rowDictionary;
     std::optional<TextDictionary> m_rowTextDictionary;
-    std::shared_ptr<std::map<ui::Float, std::vector<ui::Size>>> m_cellSizes{
-        std::make_shared<std::map<ui::Float, std::vector<ui::Size>>>()};
+    std::shared_ptr<std::map<WidthKey, CellSizes>> m_cellSizes{std::make_shared<std::map<WidthKey, CellSizes>>()};
     std::weak_ptr<FReportDelegate> m_delegate;
 };

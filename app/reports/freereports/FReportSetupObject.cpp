@@ -7,6 +7,7 @@
 #include "ns/Strings.h"
 #include "records/FReportLayoutTableSetup.h"
 #include "reports/freereports/FReportColumnObject.h"
+#include "ui/View.h"
 
 namespace {
 
@@ -205,4 +206,115 @@ void FReportSetupObject::filterReportObjectsArrayWith(const std::string& text) {
         if (match) kept.push_back(row);
     }
     m_filteredRows = std::move(kept);
+}
+
+// ---- Column widths ----
+
+std::map<FReportSetupObject::WidthKey, FReportSetupObject::WidthDictionary>&
+FReportSetupObject::columnsWidthMutableDictionary() {
+    if (!m_widthState.columnsWidthMutableDictionary) m_widthState.columnsWidthMutableDictionary.emplace();
+    return *m_widthState.columnsWidthMutableDictionary;
+}
+
+namespace {
+
+// Header, every data row (unfiltered), footer: what the widths and heights cover.
+std::vector<FReportRowObject::Ptr> measuredRows(const FReportRowObject::Ptr& header,
+                                                const std::vector<FReportRowObject::Ptr>& rows,
+                                                const FReportRowObject::Ptr& footer) {
+    std::vector<FReportRowObject::Ptr> out;
+    if (header) out.push_back(header);
+    out.insert(out.end(), rows.begin(), rows.end());
+    if (footer) out.push_back(footer);
+    return out;
+}
+
+}  // namespace
+
+void FReportSetupObject::calculateColumnWidthsForView(const std::shared_ptr<ui::View>& grid) {
+    const auto delegate = std::dynamic_pointer_cast<FReportDelegate>(grid);
+    WidthDictionary minimum, maximum;
+    std::vector<std::string> resizable;
+    for (const auto& row : measuredRows(m_header, m_rows, m_footer)) {
+        if (delegate && row->delegate() != delegate) row->setDelegate(delegate);
+        for (std::size_t i = 0; i < row->getTotalColumns(); ++i) {
+            const auto cell = row->getColumnObjectAtIndex(i);
+            if (!cell) continue;
+            const std::string& name = cell->columnName();
+            ui::Float& low = minimum[name];
+            low = std::max(low, cell->getMinTextSize().width);
+            ui::Float& high = maximum[name];
+            high = std::max(high, cell->getMaxTextSize().width);
+            if (row->reportRowType() == FReportRowObject::kDataRow && cell->textWrap() && *cell->textWrap() == 1 &&
+                std::find(resizable.begin(), resizable.end(), name) == resizable.end())
+                resizable.push_back(name);
+        }
+    }
+    m_widthState.columnsMinWidthDictionary = std::move(minimum);
+    m_widthState.columnsMaxWidthDictionary = std::move(maximum);
+    m_widthState.resizableColumnsArray = std::move(resizable);
+}
+
+void FReportSetupObject::checkAndCalculateCellSizesForView(const std::shared_ptr<ui::View>& grid) {
+    if (!grid) return;
+    const ui::Size size = grid->frame().size;
+    if (size.width <= 0 || size.height <= 0 || size.width == m_widthState.lastFrameSize.width) return;
+    m_widthState.lastFrameSize = size;
+    if (!m_widthState.columnsMinWidthDictionary || !m_widthState.columnsMaxWidthDictionary ||
+        !m_widthState.resizableColumnsArray)
+        calculateColumnWidthsForView(grid);
+    const auto key = static_cast<WidthKey>(size.width);
+    auto& store = columnsWidthMutableDictionary();
+    if (store.count(key)) return;
+    const WidthDictionary& minimum = *m_widthState.columnsMinWidthDictionary;
+    const WidthDictionary& maximum = *m_widthState.columnsMaxWidthDictionary;
+    WidthDictionary& widths = store[key];
+    if (minimum.empty()) return;
+
+    // Every column in a fixed order: the header's, then any other the minimum widths name.
+    std::vector<std::string> columns;
+    if (m_header)
+        for (const std::string& name : m_header->reportColumnNamesMutableArray())
+            if (minimum.count(name)) columns.push_back(name);
+    for (const auto& [name, width] : minimum)
+        if (std::find(columns.begin(), columns.end(), name) == columns.end()) columns.push_back(name);
+
+    const ui::Float W = size.width;
+    ui::Float sum = 0;
+    for (const std::string& name : columns) sum += widths[name] = minimum.at(name);
+    auto maximumOf = [&](const std::string& name) {
+        auto found = maximum.find(name);
+        return found == maximum.end() ? minimum.at(name) : found->second;
+    };
+
+    // Spread the free width in equal whole-point shares, up to each column's maximum, pass after pass; what a
+    // rounded share leaves over goes to the widest column once every column is done.
+    std::vector<std::string> pending;
+    for (const std::string& name : *m_widthState.resizableColumnsArray)
+        if (minimum.count(name)) pending.push_back(name);
+    if (pending.empty()) pending = columns;
+    std::optional<std::string> widest;
+    while (sum < W && !pending.empty()) {
+        const ui::Float share = std::floor((W - sum) / static_cast<ui::Float>(pending.size()));
+        std::vector<std::string> open;
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            const std::string& name = pending[i];
+            const ui::Float previous = widths[name];
+            sum -= previous;
+            ui::Float grown = std::min(previous + share, maximumOf(name));
+            if (i + 1 == pending.size()) grown = std::min(grown, W - sum);
+            widths[name] = grown;
+            if (!(grown >= maximumOf(name) || grown == previous)) open.push_back(name);
+            if (grown > (widest ? widths[*widest] : 0)) widest = name;
+            sum += grown;
+        }
+        pending = std::move(open);
+        if (pending.empty() && widest && sum < W) {
+            widths[*widest] += W - sum;
+            sum = W;
+        }
+    }
+
+    for (const auto& row : measuredRows(m_header, m_rows, m_footer))
+        row->calculateCellsSizeWithColumnWidthsDictionary(widths, key);
 }

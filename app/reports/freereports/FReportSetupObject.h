@@ -33,6 +33,10 @@
 #include "reports/freereports/FReportRowObject.h"
 #include "ui/Geometry.h"
 
+namespace ui {
+class View;
+}
+
 class FReportSetupObject : public ns::Object {
 public:
     using Rows = std::vector<FReportRowObject::Ptr>;
@@ -103,15 +107,34 @@ public:
     void filterReportObjectsArrayWith(const std::string& text);
     const std::optional<std::string>& lastFilterString() const { return m_lastFilter; }
 
-    // ---- Width state, kept for the grid's column widths ----
+    // ---- Column widths for the grid ----
+    // Widths are in points; a grid width is kept as a single-precision key, so that a width met again finds its
+    // entry.
+    using WidthKey = FReportRowObject::WidthKey;
+    using WidthDictionary = FReportRowObject::WidthDictionary;
     struct WidthState {
+        // The grid size of the last computation; zero for a new table.
         ui::Size lastFrameSize;
-        std::optional<std::map<std::string, ui::Float>> columnsMinWidthDictionary;
-        std::optional<std::map<std::string, ui::Float>> columnsMaxWidthDictionary;
-        std::optional<std::map<std::string, ui::Float>> columnsWidthMutableDictionary;
+        // Per column, the widest minimum (wrapped) and maximum (one-line) text width over all rows.
+        std::optional<WidthDictionary> columnsMinWidthDictionary;
+        std::optional<WidthDictionary> columnsMaxWidthDictionary;
+        // The columns whose data cells may wrap, in the order first met.
         std::optional<std::vector<std::string>> resizableColumnsArray;
+        // The final widths per grid width; made on first use.
+        std::optional<std::map<WidthKey, WidthDictionary>> columnsWidthMutableDictionary;
     };
     WidthState& widthState() { return m_widthState; }
+    // The width store, created empty on first use.
+    std::map<WidthKey, WidthDictionary>& columnsWidthMutableDictionary();
+    // Measures every cell of every row (header, all data rows, footer), making the grid each row's delegate first
+    // so that footer cells are measured with their computed values, and replaces the minimum and maximum widths
+    // and the resizable columns.
+    void calculateColumnWidthsForView(const std::shared_ptr<ui::View>& grid);
+    // For the grid's current width (nothing for a size of 0, or a width equal to the last one): the minimum and
+    // maximum widths when missing, then, unless that width was met before, the column widths (the free width
+    // spread over the resizable columns, or over all when none wraps, up to their maximum widths; the minimum
+    // widths kept when they do not fit, the grid then scrolling sideways) and every row's height for it.
+    void checkAndCalculateCellSizesForView(const std::shared_ptr<ui::View>& grid);
 
 private:
     std::string m_reportCode;

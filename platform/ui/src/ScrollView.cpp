@@ -265,6 +265,7 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
             stopDeceleration();
             m_dragging = true;
             m_dragStartOffset = contentOffset();
+            m_lockedAxis = 0;
             if (m_keyboardDismissMode == ScrollViewKeyboardDismissMode::OnDrag) dismissKeyboardIfAsked(false, {});
             if (auto d = scrollDelegate()) d->scrollViewWillBeginDragging(*this);
             [[fallthrough]];
@@ -272,6 +273,10 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
         case State::Changed: {
             if (!m_dragging) return;
             const Point t = pan.translationInView(this);
+            if (m_directionalLockEnabled && m_lockedAxis == 0 && (t.x != 0 || t.y != 0))
+                m_lockedAxis = std::abs(t.x) > std::abs(t.y) ? 1 : 2;
+            const bool horizontal = scrollsHorizontally() && m_lockedAxis != 2;
+            const bool vertical = scrollsVertically() && m_lockedAxis != 1;
             const Point low = minimumContentOffset(), high = maximumContentOffset();
             auto follow = [this](bool moves, Float start, Float delta, Float lo, Float hi) {
                 if (!moves) return start;
@@ -281,8 +286,8 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
                 if (wanted > hi) return hi + (wanted - hi) * kRubberBandFactor;
                 return wanted;
             };
-            applyContentOffset({follow(scrollsHorizontally(), m_dragStartOffset.x, t.x, low.x, high.x),
-                                follow(scrollsVertically(), m_dragStartOffset.y, t.y, low.y, high.y)});
+            applyContentOffset({horizontal ? follow(true, m_dragStartOffset.x, t.x, low.x, high.x) : contentOffset().x,
+                                vertical ? follow(true, m_dragStartOffset.y, t.y, low.y, high.y) : contentOffset().y});
             // Content pulled down past the pull distance makes a refresh control of the scroll view refresh.
             if (contentOffset().y <= low.y - RefreshControl::kPullDistance) {
                 for (const auto& subview : subviews()) {
@@ -299,7 +304,9 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
             if (!m_dragging) return;
             const Point fingerVelocity = pan.velocityInView(this);
             // The content moves against the finger's coordinates: a finger moving up scrolls the content down.
-            const Point velocity = pan.state() == State::Ended ? Point{-fingerVelocity.x, -fingerVelocity.y} : Point{};
+            Point velocity = pan.state() == State::Ended ? Point{-fingerVelocity.x, -fingerVelocity.y} : Point{};
+            if (m_lockedAxis == 1) velocity.y = 0;
+            if (m_lockedAxis == 2) velocity.x = 0;
             if (m_keyboardDismissMode == ScrollViewKeyboardDismissMode::Interactive) {
                 dismissKeyboardIfAsked(true, fingerVelocity);
             }

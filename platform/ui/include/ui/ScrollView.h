@@ -120,6 +120,10 @@ public:
     // default, so an axis whose content fits does not move.
     bool alwaysBounceVertical() const { return m_alwaysBounceVertical; }
     void setAlwaysBounceVertical(bool b) { m_alwaysBounceVertical = b; }
+    // Whether a drag moves the content along one axis only, the one the finger first moved more along; false by
+    // default (a drag then moves both axes that scroll). The flick after it carries on along that axis alone.
+    bool isDirectionalLockEnabled() const { return m_directionalLockEnabled; }
+    void setDirectionalLockEnabled(bool enabled) { m_directionalLockEnabled = enabled; }
     bool alwaysBounceHorizontal() const { return m_alwaysBounceHorizontal; }
     void setAlwaysBounceHorizontal(bool b) { m_alwaysBounceHorizontal = b; }
     ScrollViewKeyboardDismissMode keyboardDismissMode() const { return m_keyboardDismissMode; }
@@ -194,6 +198,9 @@ private:
     bool m_scrollEnabled{true};
     bool m_pagingEnabled{false};
     bool m_bounces{true};
+    bool m_directionalLockEnabled{false};
+    // The axis a drag under the directional lock keeps to: 0 not chosen yet, 1 horizontal, 2 vertical.
+    int m_lockedAxis{0};
     bool m_alwaysBounceVertical{false};
     bool m_alwaysBounceHorizontal{false};
     bool m_tracking{false};
