@@ -11,6 +11,7 @@
 #include "CustomerPageRoads.h"
 #include "ProgramDriver.h"
 #include "ProgramRoads.h"
+#include "RecommendationRoads.h"
 #include "ViewClasses/SegmentedButtonsScrollView.h"
 #include "ViewClasses/SegmentedButtonsView.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -35,6 +36,7 @@ namespace {
 namespace ORVAN_TEST_FILE {
 
 using programtest::Person;
+using namespace recommendationroads;
 
 // A store customer of the demo data with a stored consultation and recommendation.
 constexpr const char* kCustomer = "C00001";
@@ -120,19 +122,6 @@ protected:
         return card;
     }
 
-    // The texts of the visible rows and headers of the table, top to bottom.
-    static std::vector<std::string> shownTexts(ui::TableView& table) {
-        std::vector<std::string> texts;
-        std::function<void(const ui::ViewPtr&)> visit = [&](const ui::ViewPtr& view) {
-            if (!view || view->isHidden() || view->alpha() == 0) return;
-            if (auto label = std::dynamic_pointer_cast<ui::Label>(view))
-                if (!label->text().empty()) texts.push_back(label->text());
-            for (const auto& sub : view->subviews()) visit(sub);
-        };
-        visit(std::static_pointer_cast<ui::View>(table.shared_from_this()));
-        return texts;
-    }
-
     // The descriptions of the customer's stored consultation answers, as the device holds them.
     static std::vector<std::string> storedAnswers() {
         std::vector<std::string> out;
@@ -149,11 +138,6 @@ protected:
             out.push_back(row.objectForKey("d").description());
         return out;
     }
-    static bool shows(ui::TableView& table, const std::string& text) {
-        const auto texts = shownTexts(table);
-        return std::find(texts.begin(), texts.end(), text) != texts.end();
-    }
-
     // The page's edit button tapped; answers the editor of class T once it shows.
     template <class T>
     std::shared_ptr<T> openEditor(CustomerProfileDetailsViewController& profile) {
@@ -164,80 +148,6 @@ protected:
         auto editor = waitForScreen<T>([](T& s) { return s.isViewLoaded() && s.view()->window(); }, 30);
         Person::settle();
         return editor;
-    }
-    // The consultation's list view chosen and the category's row tapped: its answers open.
-    static void openListCategory(CustomerCategoriesViewController& screen, const std::string& code) {
-        if (auto segments = screen.changeViewSegmentedControl()) {
-            Person::tapView(segments->getButtonForIndex(CustomerCategoriesViewController::kListSegment));
-            Person::settle();
-        }
-        auto list = screen.custCategoriesTableView();
-        ASSERT_TRUE(list);
-        for (std::int64_t row = 0; row < list->numberOfRowsInSection(0); ++row) {
-            auto cell = std::dynamic_pointer_cast<CustomerCategoriesTableViewCell>(
-                list->cellForRowAtIndexPath(ns::IndexPath{0, row}));
-            if (cell && cell->custCategory() && textOf(cell->custCategory()->code()) == code) {
-                Person::tapView(cell->textFieldView());
-                Person::settle();
-                return;
-            }
-        }
-        FAIL() << "the list offers no " << code;
-    }
-    // The answer's row of the open sub-categories tapped, then their Back.
-    void pickAnswer(CustomerCategoriesViewController& screen, const std::string& descr) {
-        std::shared_ptr<ui::NavigationController> nav = screen.ipadNavigationController();
-        if (!nav) nav = screen.navigationController();
-        auto picker = nav ? std::dynamic_pointer_cast<CustSubCategoryPickerViewController>(nav->topViewController())
-                          : nullptr;
-        ASSERT_TRUE(picker && picker->modelDataTableView()) << "the answers are open";
-        auto table = picker->modelDataTableView();
-        std::shared_ptr<CustomerSubCategoriesTableViewCell> found;
-        for (std::int64_t row = 0; !found && row < table->numberOfRowsInSection(0); ++row)
-            if (auto cell = std::dynamic_pointer_cast<CustomerSubCategoriesTableViewCell>(
-                    table->cellForRowAtIndexPath(ns::IndexPath{0, row}));
-                cell && cell->custSubCategoryTitleLabel()->text() == descr)
-                found = cell;
-        ASSERT_TRUE(found) << "the answers offer " << descr;
-        Person::tapView(found->custSubCategoryTitleLabel());
-        Person::settle();
-        shoot("profile-consultation-answers");
-        auto back = barButton(*picker, false);
-        ASSERT_TRUE(back) << "the answers show their back button";
-        Person::tapView(back);
-        Person::settle();
-    }
-    // The screen's Save (its bar's first right button) tapped.
-    static void tapSave(ZOVViewController& screen) {
-        auto save = barButton(screen, true);
-        ASSERT_TRUE(save) << "the screen shows its save button";
-        Person::tapView(save);
-        Person::settle();
-    }
-    // The first product of the shown category that the customer's selection lacks tapped (it moves into the
-    // selection); answers its description (empty when there is none).
-    static std::string tapFirstProductNotChosen(CustomerPersonalRecommendationViewController& screen) {
-        auto recommended = screen.recommendedItemsCollectionView();
-        if (!recommended) return {};
-        for (long section = 0; section < recommended->numberOfSections(); ++section)
-            for (long item = 0; item < recommended->numberOfItemsInSection(section); ++item) {
-                const ns::IndexPath path{section, item};
-                recommended->scrollToItemAtIndexPath(path, ui::CollectionViewScrollPosition::CenteredVertically, false);
-                Person::settle(0.3);
-                auto cell = std::dynamic_pointer_cast<PersonalRecommendationCollectionViewCell>(
-                    recommended->cellForItemAtIndexPath(path));
-                if (!cell || !cell->prItem()) continue;
-                const std::string descr = textOf(cell->prItem()->descr());
-                Person::tapView(cell);
-                Person::settle();
-                return descr;
-            }
-        return {};
-    }
-    static std::string joined(const std::vector<std::string>& texts) {
-        std::string out;
-        for (const auto& t : texts) out += (out.empty() ? "" : " | ") + t;
-        return out;
     }
 };
 
