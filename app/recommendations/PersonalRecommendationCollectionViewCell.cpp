@@ -87,7 +87,8 @@ struct PersonalRecommendationCollectionViewCellNib {
         detailToBottom->setPriority(ui::LayoutPriority(250));
         // The photo stands above the strip of a chosen line; without the strip (a recommended product) it reaches
         // the cell's bottom.
-        auto imageToBottom = content->bottomAnchor().constraintEqualToAnchor(imageContainer->bottomAnchor(), kItemMargin);
+        auto imageToBottom =
+            content->bottomAnchor().constraintEqualToAnchor(imageContainer->bottomAnchor(), kItemMargin);
         auto descriptionBottom =
             detail->bottomAnchor().constraintGreaterThanOrEqualToAnchor(description->bottomAnchor(), 2);
         ui::LayoutConstraint::activateConstraints({

@@ -23,11 +23,11 @@
 #include "recommendations/CustomerCategoriesTableViewCell.h"
 #include "recommendations/CustomerCategoriesViewController.h"
 #include "recommendations/CustomerCategoryOverViewTableView.h"
+#include "recommendations/CustomerPRDetailTableViewCell.h"
 #include "recommendations/CustomerPersonalRecommendationViewController.h"
+#include "recommendations/CustomerProfilePRCollectionViewCell.h"
 #include "recommendations/CustomerSubCategoriesTableViewCell.h"
 #include "recommendations/PersonalRecommendationCollectionViewCell.h"
-#include "recommendations/CustomerPRDetailTableViewCell.h"
-#include "recommendations/CustomerProfilePRCollectionViewCell.h"
 #include "records/PrItem.h"
 #include "records/RecordValues.h"
 #include "ui/TableView.h"
@@ -100,8 +100,8 @@ protected:
         // A segment beyond the strip's edge is scrolled to as a person pans the strip.
         const ui::Rect frame = button->convertRectToView(button->bounds(), strip.get());
         const double visible = strip->bounds().width();
-        const double x = std::clamp(frame.midX() - visible / 2, 0.0,
-                                    std::max(0.0, strip->contentSize().width - visible));
+        const double x =
+            std::clamp(frame.midX() - visible / 2, 0.0, std::max(0.0, strip->contentSize().width - visible));
         strip->setContentOffset({x, 0}, false);
         Person::settle(0.3);
         Person::tapView(button);
@@ -113,7 +113,8 @@ protected:
                 Person::settle(0.2);
                 card = customerroads::findView<Card>(profile.view(), [&](Card& c) {
                     return c.window() && c.sectionIdentifier() == ns::Value(key) &&
-                           Person::frameInWindow(std::static_pointer_cast<ui::View>(c.shared_from_this())).intersects(Person::window()->bounds());
+                           Person::frameInWindow(std::static_pointer_cast<ui::View>(c.shared_from_this()))
+                               .intersects(Person::window()->bounds());
                 });
                 return card != nullptr;
             },
@@ -215,8 +216,7 @@ TEST_P(ProfileConsultationRoadProgramTest, TheTabletsEditButtonsOpenTheScreensAn
         const std::string added = tapFirstProductNotChosen(*screen);
         ASSERT_FALSE(added.empty()) << "the screen offers a product not chosen yet";
         tapSave(*screen);
-        ASSERT_TRUE(
-            Person::waitFor([&] { return !Person::shown<CustomerPersonalRecommendationViewController>(); }, 20))
+        ASSERT_TRUE(Person::waitFor([&] { return !Person::shown<CustomerPersonalRecommendationViewController>(); }, 20))
             << "the save closed the recommendations; " << Person::alertText();
         auto table = recommendation->mainTableView();
         ASSERT_TRUE(table);
@@ -226,8 +226,8 @@ TEST_P(ProfileConsultationRoadProgramTest, TheTabletsEditButtonsOpenTheScreensAn
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ProfileConsultationRoadProgramTest, ::testing::Values("tablet-ZV", "tablet-ZVDark", "phone-ZV",
-                                                                                  "phone-ZVDark"));
+INSTANTIATE_TEST_SUITE_P(Devices, ProfileConsultationRoadProgramTest,
+                         ::testing::Values("tablet-ZV", "tablet-ZVDark", "phone-ZV", "phone-ZVDark"));
 
 }  // namespace ORVAN_TEST_FILE
 }  // namespace

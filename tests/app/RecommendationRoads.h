@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ModelDataPicker/ModelDataPickerCollectionViewController.h"
 #include "ProgramDriver.h"
 #include "ProgramRoads.h"
 #include "ViewClasses/SegmentedButtonsView.h"
@@ -29,7 +30,6 @@
 #include "recommendations/CustomerPersonalRecommendationViewController.h"
 #include "recommendations/CustomerSubCategoriesTableViewCell.h"
 #include "recommendations/PersonalRecommendationCollectionViewCell.h"
-#include "ModelDataPicker/ModelDataPickerCollectionViewController.h"
 #include "records/PrGroup.h"
 #include "records/PrItem.h"
 #include "records/RecordValues.h"
@@ -80,8 +80,8 @@ inline void openCategoryFromHeader(CustomerCategoriesViewController& screen, con
 inline void pickAnswer(CustomerCategoriesViewController& screen, const std::string& descr) {
     std::shared_ptr<ui::NavigationController> nav = screen.ipadNavigationController();
     if (!nav) nav = screen.navigationController();
-    auto picker = nav ? std::dynamic_pointer_cast<CustSubCategoryPickerViewController>(nav->topViewController())
-                      : nullptr;
+    auto picker =
+        nav ? std::dynamic_pointer_cast<CustSubCategoryPickerViewController>(nav->topViewController()) : nullptr;
     ASSERT_TRUE(picker && picker->modelDataTableView()) << "the answers are open";
     auto table = picker->modelDataTableView();
     std::shared_ptr<CustomerSubCategoriesTableViewCell> found;

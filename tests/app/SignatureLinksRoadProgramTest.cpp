@@ -1,8 +1,9 @@
 // The consent's signature page in the shipped program, reached as store staff reach it for a new customer: the club
-// asks for the consent first, the terms and its questions are accepted, the new customer's pages open; there a consultation answer and
-// (on a tablet) a product are chosen, the name and e-mail typed into the form, the form's consent row opens the
-// consent screen again and the e-mail chosen as the channel. The signature page's second summary links to the consultation and the recommendations: a tap
-// on each link shows what was chosen on the pages before anything was saved.
+// asks for the consent first, the terms and its questions are accepted, the new customer's pages open; there a
+// consultation answer and (on a tablet) a product are chosen, the name and e-mail typed into the form, the form's
+// consent row opens the consent screen again and the e-mail chosen as the channel. The signature page's second summary
+// links to the consultation and the recommendations: a tap on each link shows what was chosen on the pages before
+// anything was saved.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "ProgramRoads.h"
 #include "RecommendationRoads.h"
 #include "ZOVClasses/ZOVCollectionView.h"
+#include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVTextView.h"
@@ -23,15 +25,14 @@
 #include "consent/SignatureChannelsCollectionViewCell.h"
 #include "consent/SignatureChannelsTableViewCell.h"
 #include "consent/SignaturePaintViewCollectionViewCell.h"
-#include "ZOVClasses/ZOVLabel.h"
 #include "consent/SignatureTermDialogView.h"
 #include "consent/SignatureTermsAndLoyalsCollectionViewCell.h"
 #include "customers/edit/CustomerEditViewController.h"
-#include "records/CustomerTerm.h"
 #include "customers/page/CustomerNewPageViewController.h"
 #include "customers/search/CustomerSearchViewController.h"
 #include "recommendations/CustomerCategoryOverViewTableView.h"
 #include "recommendations/CustomerProfilePRCollectionViewCell.h"
+#include "records/CustomerTerm.h"
 #include "ui/EventInjector.h"
 #include "ui/TextView.h"
 
@@ -68,7 +69,8 @@ protected:
         for (const std::string& sql : std::vector<std::string>{
                  std::string("INSERT INTO term_summary_info (code, descr, module) VALUES ('SUM02', '") + kLinksSummary +
                      "', 1)",
-                 std::string("INSERT INTO term_summary_info_lang_descr (code, language, descr) VALUES ('SUM02', 'en', '") +
+                 std::string(
+                     "INSERT INTO term_summary_info_lang_descr (code, language, descr) VALUES ('SUM02', 'en', '") +
                      kLinksSummary + "')",
                  "UPDATE term_param SET term_summary_info2 = 'SUM02' WHERE code = 'TP01'"})
             ASSERT_TRUE(program.central()->executeCentral(sql, &error)) << sql << ": " << error.localizedDescription();
@@ -290,9 +292,8 @@ TEST_P(SignatureLinksRoadProgramTest, TheSignaturePagesLinksShowTheConsultationA
             auto consultation =
                 std::dynamic_pointer_cast<CustomerCategoriesViewController>(form->customerConsulationViewController());
             ASSERT_TRUE(consultation) << "the phone's form hosts the consultation";
-            for (std::int64_t section = 0; section < 10 && !(consultation->isViewLoaded() &&
-                                                             consultation->view()->window());
-                 ++section) {
+            for (std::int64_t section = 0;
+                 section < 10 && !(consultation->isViewLoaded() && consultation->view()->window()); ++section) {
                 form->selectSection(section);
                 Person::settle();
             }
@@ -335,8 +336,8 @@ TEST_P(SignatureLinksRoadProgramTest, TheSignaturePagesLinksShowTheConsultationA
         auto linked = std::dynamic_pointer_cast<ZOVViewController>(topScreen());
         auto table = linked ? customerroads::findView<ZOVTableView>(linked->view(), [](ZOVTableView&) { return true; })
                             : nullptr;
-        auto card = linked ? std::dynamic_pointer_cast<CustomerProfilePRCollectionViewCell>(linked->myInfoObject())
-                           : nullptr;
+        auto card =
+            linked ? std::dynamic_pointer_cast<CustomerProfilePRCollectionViewCell>(linked->myInfoObject()) : nullptr;
         ASSERT_TRUE(table && card && card->mainTableView() == table) << "the link shows the recommendation card";
         EXPECT_TRUE(shows(*card->mainTableView(), product))
             << "the chosen product: " << joined(shownTexts(*card->mainTableView()));
