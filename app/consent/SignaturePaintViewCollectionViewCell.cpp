@@ -457,6 +457,23 @@ void SignaturePaintViewCollectionViewCell::prepareStringForCustomerAndSummaryFor
 
 // ---- Links ----
 
+namespace {
+// The module's view filling the screen below its bar: pinned to the safe area, which the bar of the modal container
+// takes its top from, so that the first rows are not hidden under the bar.
+void pinToSafeArea(const std::shared_ptr<ui::View>& root, const std::shared_ptr<ui::View>& view) {
+    if (!root || !view) return;
+    view->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(view);
+    const auto& safe = root->safeAreaLayoutGuide();
+    ui::LayoutConstraint::activateConstraints({
+        view->topAnchor().constraintEqualToAnchor(safe->topAnchor()),
+        view->leadingAnchor().constraintEqualToAnchor(safe->leadingAnchor()),
+        safe->trailingAnchor().constraintEqualToAnchor(view->trailingAnchor()),
+        safe->bottomAnchor().constraintEqualToAnchor(view->bottomAnchor()),
+    });
+}
+}  // namespace
+
 void SignaturePaintViewCollectionViewCell::didhyperlinkTappedForURL(const std::string& url) {
     if (url != kConsultationModule && url != kRecommendationsModule) return;
     openWebViewControllerForURLString(url);
@@ -489,7 +506,7 @@ void SignaturePaintViewCollectionViewCell::openWebViewControllerForURLString(con
                 overview.interface->setOverviewDictionary(selections, ns::Value());
                 overview.interface->initializeTableView();
                 screen = ZOVViewController::create<ZOVViewController>();
-                UIViewConstraints::addSubview(screen->view(), overview.view, ns::Value());
+                pinToSafeArea(screen->view(), overview.view);
                 screen->zovNavigationItem()->applyNavigationTitle("menuLabelCustomerConsultation");
             }
         }
@@ -505,7 +522,7 @@ void SignaturePaintViewCollectionViewCell::openWebViewControllerForURLString(con
                 card.interface->setCustomerSelectedPRDictionary(handedSome ? handed : ns::Value(ns::Dictionary{}));
                 screen = ZOVViewController::create<ZOVViewController>();
                 screen->setMyInfoObject(card.card);
-                UIViewConstraints::addSubview(screen->view(), card.contentView, ns::Value());
+                pinToSafeArea(screen->view(), card.contentView);
                 screen->zovNavigationItem()->applyNavigationTitle("menuLabelCustomerPR");
                 card.interface->loadDetails();
             }

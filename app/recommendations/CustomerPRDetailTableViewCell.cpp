@@ -22,6 +22,8 @@ constexpr double kPrRowPhoneLeading = 20;
 constexpr double kPrRowTabletLeading = 10;
 constexpr double kPrRowPhotoSide = 64;
 constexpr double kPrRowMarkSide = 22;
+// A phone's marks stand this far above and below the row's middle.
+constexpr double kPrRowPhoneMarkOffset = 15;
 }  // namespace
 
 // The row: the photo at the leading edge, the description beside it, then the two time marks with their captions.
@@ -51,19 +53,44 @@ struct CustomerPRDetailTableViewCellNib {
             description->leadingAnchor().constraintEqualToAnchor(photo->trailingAnchor(), 12),
             description->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
             firstTitle->leadingAnchor().constraintGreaterThanOrEqualToAnchor(description->trailingAnchor(), 8),
-            firstTitle->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
+            firstTitle->centerYAnchor().constraintEqualToAnchor(firstImage->centerYAnchor()),
             firstImage->leadingAnchor().constraintEqualToAnchor(firstTitle->trailingAnchor(), 4),
-            firstImage->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
             firstImage->widthAnchor().constraintEqualToConstant(kPrRowMarkSide),
             firstImage->heightAnchor().constraintEqualToConstant(kPrRowMarkSide),
-            secondTitle->leadingAnchor().constraintEqualToAnchor(firstImage->trailingAnchor(), 12),
-            secondTitle->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
+            secondTitle->centerYAnchor().constraintEqualToAnchor(secondImage->centerYAnchor()),
             secondImage->leadingAnchor().constraintEqualToAnchor(secondTitle->trailingAnchor(), 4),
-            secondImage->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
             secondImage->widthAnchor().constraintEqualToConstant(kPrRowMarkSide),
             secondImage->heightAnchor().constraintEqualToConstant(kPrRowMarkSide),
             content->trailingAnchor().constraintEqualToAnchor(secondImage->trailingAnchor(), 12),
         });
+        // The description gives way to the marks' captions: it wraps, they stay whole.
+        description->setContentCompressionResistancePriority(ui::kLayoutPriorityDefaultLow,
+                                                             ui::LayoutConstraintAxis::Horizontal);
+        // It fills the room up to the marks, so that its lines wrap at the row's width of now, not at the width of
+        // the row it was last laid out in.
+        auto fill = firstTitle->leadingAnchor().constraintEqualToAnchor(description->trailingAnchor(), 8);
+        fill->setPriority(ui::kLayoutPriorityDefaultLow + 10);
+        fill->setActive(true);
+        for (const auto& caption : {firstTitle, secondTitle})
+            caption->setContentHuggingPriority(ui::kLayoutPriorityDefaultHigh, ui::LayoutConstraintAxis::Horizontal);
+        auto firstCenter = firstImage->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor());
+        if (phone) {
+            // A phone's row is too narrow for the description and two marks side by side: the marks stand one
+            // above the other at the trailing edge, the first alone in the middle when the second is hidden.
+            ui::LayoutConstraint::activateConstraints({
+                firstCenter,
+                firstImage->trailingAnchor().constraintEqualToAnchor(secondImage->trailingAnchor()),
+                secondTitle->leadingAnchor().constraintGreaterThanOrEqualToAnchor(description->trailingAnchor(), 8),
+                secondImage->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor(), kPrRowPhoneMarkOffset),
+            });
+            row->m_firstDailyCenterYConstraint = firstCenter;
+        } else {
+            ui::LayoutConstraint::activateConstraints({
+                firstCenter,
+                secondTitle->leadingAnchor().constraintEqualToAnchor(firstImage->trailingAnchor(), 12),
+                secondImage->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
+            });
+        }
         description->setNumberOfLines(2);
         description->setLineBreakMode(ui::LineBreakMode::ByWordWrapping);
         description->setTextAlignment(ui::TextAlignment::Left);
@@ -123,6 +150,8 @@ void CustomerPRDetailTableViewCell::updateUI() {
         if (view) view->setAlpha(firstShown ? 1 : 0);
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{second, secondDailyImageView()})
         if (view) view->setAlpha(secondShown ? 1 : 0);
+    if (m_firstDailyCenterYConstraint)
+        m_firstDailyCenterYConstraint->setConstant(secondShown ? -kPrRowPhoneMarkOffset : 0);
     m_prItem = line ? PrItem::getCachedPrItemForCode(textOf(line->item())) : nullptr;
     if (m_prItem) m_prItem->setPrItemObjectDelegate(std::static_pointer_cast<PrItemModelDelegate>(rowSelf()));
     if (auto photo = prItemImageView()) photo->setImage(m_prItem ? m_prItem->prItemImage() : nullptr);

@@ -67,4 +67,6 @@ private:
     std::weak_ptr<ZOVImageView> m_secondDailyImageView;
     std::weak_ptr<ZOVLabel> m_secondDailyTitleLabel;
     std::shared_ptr<ui::LayoutConstraint> m_prItemImageViewLeadingConstraint;
+    // A phone's first mark: above the middle when the second shows, in the middle when it is alone.
+    std::shared_ptr<ui::LayoutConstraint> m_firstDailyCenterYConstraint;
 };

@@ -85,12 +85,15 @@ struct PersonalRecommendationCollectionViewCellNib {
         // Without the strip (a recommended product) the detail reaches the cell's bottom.
         auto detailToBottom = content->bottomAnchor().constraintEqualToAnchor(detail->bottomAnchor(), kItemMargin);
         detailToBottom->setPriority(ui::LayoutPriority(250));
+        // The photo stands above the strip of a chosen line; without the strip (a recommended product) it reaches
+        // the cell's bottom.
+        auto imageToBottom =
+            content->bottomAnchor().constraintEqualToAnchor(imageContainer->bottomAnchor(), kItemMargin);
         auto descriptionBottom =
             detail->bottomAnchor().constraintGreaterThanOrEqualToAnchor(description->bottomAnchor(), 2);
         ui::LayoutConstraint::activateConstraints({
             imageContainer->topAnchor().constraintEqualToAnchor(content->topAnchor(), kItemMargin),
             imageContainer->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kItemMargin),
-            content->bottomAnchor().constraintEqualToAnchor(imageContainer->bottomAnchor(), kItemMargin),
             imageContainer->widthAnchor().constraintEqualToAnchor(content->widthAnchor(), 0.36, 0),
             info->topAnchor().constraintEqualToAnchor(imageContainer->topAnchor(), 2),
             imageContainer->trailingAnchor().constraintEqualToAnchor(info->trailingAnchor(), 2),
@@ -109,7 +112,10 @@ struct PersonalRecommendationCollectionViewCellNib {
             description->topAnchor().constraintEqualToAnchor(title->bottomAnchor(), 4),
             descriptionBottom,
             buttons->topAnchor().constraintEqualToAnchor(detail->bottomAnchor()),
-            buttons->leadingAnchor().constraintEqualToAnchor(detail->leadingAnchor()),
+            // The strip runs under the photo too: a chosen line's cell in the narrow selection panel has room for
+            // both captions and marks only across its whole width.
+            buttons->topAnchor().constraintEqualToAnchor(imageContainer->bottomAnchor(), 2),
+            buttons->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kItemMargin),
             buttons->trailingAnchor().constraintEqualToAnchor(detail->trailingAnchor()),
             content->bottomAnchor().constraintEqualToAnchor(buttons->bottomAnchor(), kItemMargin),
             buttons->heightAnchor().constraintEqualToConstant(kItemButtonsHeight),
@@ -134,6 +140,8 @@ struct PersonalRecommendationCollectionViewCellNib {
             label->setTextAlignment(ui::TextAlignment::Left);
         }
         title->setNumberOfLines(3);
+        // The title keeps its lines; the description under it (shown only in its own state) gives way instead.
+        title->setContentCompressionResistancePriority(ui::LayoutPriority(900), ui::LayoutConstraintAxis::Vertical);
         description->setNumberOfLines(0);
         for (const auto& button : {am, pm, info}) button->setTitle("", ui::ControlStateNormal);
 
@@ -144,6 +152,7 @@ struct PersonalRecommendationCollectionViewCellNib {
         cell->m_itemTitleLabel = title;
         cell->m_itemDescriptionLabel = description;
         cell->m_buttonsView = buttons;
+        cell->m_imageToBottomConstraint = imageToBottom;
         cell->m_amTitleLabel = amLabel;
         cell->m_pmTitleLabel = pmLabel;
         cell->m_amButton = am;
@@ -280,6 +289,7 @@ void PersonalRecommendationCollectionViewCell::applyDescriptionShown(bool animat
 void PersonalRecommendationCollectionViewCell::updateButtonView() {
     if (!m_isTran) {
         if (m_buttonsView) m_buttonsView->removeFromSuperview();
+        if (m_imageToBottomConstraint) m_imageToBottomConstraint->setActive(true);
         return;
     }
     m_buttonsViewUpdated = false;

@@ -112,6 +112,8 @@ private:
     std::weak_ptr<ZOVLabel> m_itemDescriptionLabel;
     std::weak_ptr<ZOVButton> m_showDescriptionButton;
     std::shared_ptr<ZOVView> m_buttonsView;
+    // The photo's bottom at the cell's bottom, once the strip is taken out.
+    std::shared_ptr<ui::LayoutConstraint> m_imageToBottomConstraint;
     std::weak_ptr<ZOVLabel> m_amTitleLabel;
     std::weak_ptr<ZOVLabel> m_pmTitleLabel;
     std::weak_ptr<ZOVButton> m_amButton;

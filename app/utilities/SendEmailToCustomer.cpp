@@ -279,8 +279,10 @@ std::string recommendationItems(const Blocks& blocks, const ns::Value& info, con
             };
             const ns::Value& usedDaily = line->used_daily();
             const std::int64_t daily = usedDaily.isNumber() ? usedDaily.integerValue() : 1;
-            if (daily != kNotUsedDaily)
-                markers.emplace_back(kTimeOfUse, timeOfUseText(blocks.timeOfUse, daily, customerLanguage));
+            // A line without a time of day shows none: its marker goes, rather than stand in the message.
+            markers.emplace_back(kTimeOfUse, daily == kNotUsedDaily
+                                                 ? std::string()
+                                                 : timeOfUseText(blocks.timeOfUse, daily, customerLanguage));
             categoryText += replacingMarkers(second ? blocks.secondItem : blocks.item, markers);
             ++itemNumber;
         }

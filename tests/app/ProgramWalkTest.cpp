@@ -83,6 +83,7 @@
 #include "customers/page/CustomerContainerViewController.h"
 #include "customers/page/CustomerPageMenuViewController.h"
 #include "customers/profile/CustomerProfileActivityViewController.h"
+#include "customers/profile/CustomerProfileDetailsViewController.h"
 #include "customers/search/CustomerSearchTableViewCell.h"
 #include "customers/search/CustomerSearchViewController.h"
 #include "ns/Clock.h"
@@ -708,7 +709,9 @@ protected:
     // The activity editor reached as a person records an activity for a customer of the device found by code: on a
     // tablet by the search row's action entry, on a phone (whose search rows carry no action buttons) through the
     // customer page, its activities page and that page's actions menu. The editor presented over the search or the
-    // page is audited and left by its way out; the page is left by its back button, the search emptied.
+    // page is audited and left by its way out. The customer page (on a tablet opened after the editor) shows its
+    // profile's consultation and recommendation cards (walkProfileCards); it is left by its back button, the search
+    // emptied.
     void walkCustomerActivity() {
         const std::string step = "customer-activity";
         SCOPED_TRACE(step);
@@ -745,6 +748,8 @@ protected:
         if (phone) {
             page = customerroads::openFirstRow(*search);
             ASSERT_TRUE(page) << step << ": the row opens no customer page " << Person::alertText();
+            walkProfileCards(step, page);
+            if (HasFatalFailure()) return;
             openActivityFromPageActions(step, page);
             if (HasFatalFailure()) return;
         } else {
@@ -760,6 +765,13 @@ protected:
         const auto picture = shoot(step + "-editor");
         leave(step, picture);
         EXPECT_FALSE(Person::shown<CustomerActivityEditViewController>()) << step << ": the editor was not left";
+        if (!page) {
+            // A tablet's row opens the page too: its profile's cards and their edit buttons.
+            page = customerroads::openFirstRow(*search);
+            ASSERT_TRUE(page) << step << ": the row opens no customer page " << Person::alertText();
+            walkProfileCards(step, page);
+            if (HasFatalFailure()) return;
+        }
         if (page) {
             // Back to the search by the page's back button.
             std::shared_ptr<ui::View> back;
@@ -776,6 +788,62 @@ protected:
         Person::tapAt(
             {frame.maxX() - ui::TextField::kClearButtonMargin - ui::TextField::kClearButtonSide / 2, frame.midY()});
         Person::settle(kStepSeconds);
+    }
+
+    // On the customer page's profile: the consultation and recommendation cards shown by a tap on their segments and
+    // pictured; on a tablet each card's edit button opens its screen, which is pictured and left by its way out.
+    void walkProfileCards(const std::string& step, const std::shared_ptr<CustomerContainerViewController>& page) {
+        const bool phone = std::string(GetParam().device) == "phone";
+        auto profile = programtest::Roads::findScreen<CustomerProfileDetailsViewController>(page);
+        ASSERT_TRUE(profile && profile->isViewLoaded() && isShown(profile->view()))
+            << step << ": the customer page shows no profile";
+        const struct {
+            std::int64_t section;
+            const char* name;
+            const char* editor;
+        } cards[] = {
+            {CustomerProfileDetailsViewController::kConsultationSectionKey, "consultation",
+             "CustomerCategoriesViewController"},
+            {CustomerProfileDetailsViewController::kPersonalRecommendationSectionKey, "recommendation",
+             "CustomerPersonalRecommendationViewController"},
+        };
+        for (const auto& card : cards) {
+            const std::string cardStep = step + "-profile-" + card.name;
+            std::optional<std::size_t> index;
+            for (std::size_t i = 0; i < profile->sectionsArray().size(); ++i)
+                if (profile->sectionsArray()[i] == ns::Value(card.section)) index = i;
+            ASSERT_TRUE(index) << cardStep << ": the profile has no such card";
+            auto strip = profile->topSectionsScrollView();
+            auto segment = strip && strip->segmentedButtonsView()
+                               ? strip->segmentedButtonsView()->getButtonForIndex(*index)
+                               : nullptr;
+            ASSERT_TRUE(segment) << cardStep << ": the strip has no segment for the card";
+            // A segment beyond the strip's edge is scrolled to first, as a person pans the strip.
+            const ui::Rect frame = segment->convertRectToView(segment->bounds(), strip.get());
+            const double visible = strip->bounds().width();
+            strip->setContentOffset(
+                {std::clamp(frame.midX() - visible / 2, 0.0, std::max(0.0, strip->contentSize().width - visible)), 0},
+                false);
+            Person::settle(0.3);
+            Person::tapView(segment);
+            Person::settle(kStepSeconds);
+            EXPECT_EQ(profile->selectedSection(), *index) << cardStep << ": the segment does not select the card";
+            shoot(cardStep);
+            if (phone) continue;
+            auto edit = profile->editButton();
+            ASSERT_TRUE(edit && isShown(edit)) << cardStep << ": the card shows no edit button";
+            Person::tapView(edit);
+            Person::settle(kStepSeconds);
+            const std::string editor = card.editor;
+            auto shown = programtest::Roads::waitForScreen<ZOVViewController>(
+                [&](ZOVViewController& s) {
+                    return s.objectClass().name() == editor && s.isViewLoaded() && s.view()->window();
+                },
+                30);
+            ASSERT_TRUE(shown) << cardStep << ": the edit button opens no " << editor;
+            const auto picture = shoot(cardStep + "-edit");
+            leave(cardStep + "-edit", picture);
+        }
     }
 
     // On the customer page: the activities page (a phone's pages are swiped), its actions menu opened and the entry

@@ -159,6 +159,8 @@ TEST_F(RecommendationProfileCardTest, TheCallersFindTheCardByItsNib) {
 }
 
 TEST_F(RecommendationProfileCardTest, CardInBothSkinsOnPhoneAndTablet) {
+    // The shipped captions, whose two marks side by side do not fit a phone's row beside a product's name.
+    apptest::addTranslations({{"labelAm", "Morning"}, {"labelPm", "Evening"}});
     storeHeader(900, "C1", "G1", {"C1/P1/3", "C1/P2/2", "C2/P4/0"});
     storeHeader(901, "C1", "G2", {"C1/P6/1"});
     for (const char* skin : testsupport::kScreenSkins) {

@@ -169,8 +169,17 @@ TEST_F(RecommendationScreenTest, TheMailButtonWritesTheRecommendationMailWithThe
                               "Use &lt;b&gt;twice&lt;/b&gt; a day, &quot;gently&quot;"})
         EXPECT_NE(mail->body.find(piece), std::string::npos) << piece;
     EXPECT_EQ(mail->body.find("<b>twice"), std::string::npos);
-    for (const char* marker : {"REPLACE::CUSTOMERFULLNAME", "REPLACE::RECOMMENDATIONITEMS", "REPLACE::BAFULLNAME"})
+    for (const char* marker : {"REPLACE::CUSTOMERFULLNAME", "REPLACE::RECOMMENDATIONITEMS", "REPLACE::BAFULLNAME",
+                               "REPLACE::Am/Pm"})
         EXPECT_EQ(mail->body.find(marker), std::string::npos) << marker;
+    // The gel's morning and evening; the cream, used at no time of day, shows no time.
+    const auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (auto at = mail->body.find(text); at != std::string::npos; at = mail->body.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(">AM<"), 1u) << mail->body;
+    EXPECT_EQ(count(">PM<"), 1u) << mail->body;
 }
 
 TEST_F(RecommendationScreenTest, TheProductsPhotosArriveFromTheService) {

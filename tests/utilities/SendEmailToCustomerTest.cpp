@@ -197,7 +197,7 @@ TEST_F(SendEmailToCustomerTest, ItemsAreNumberedAcrossCategoriesInDisplayOrderWi
         blockB("Serum", "[EVENING]") + blockA("Toner", "", "", "[MORNING][EVENING]", empty) +
         blockB("", "[MORNING]") +  // P9 has no record: no title, the skin picture of its code (none)
         "<h2>Body &amp; bath</h2>" +
-        blockA("Shower gel", "Citrus &lt;fresh&gt;", "After the gym", "<!-- REPLACE::Am/Pm -->", "p4.png") +
+        blockA("Shower gel", "Citrus &lt;fresh&gt;", "After the gym", "", "p4.png") +
         "<h2></h2>" + blockB("Eye gel", "[MORNING]");
     const std::size_t at = mail->body.find(expectedItems);
     EXPECT_NE(at, std::string::npos) << mail->body;
@@ -271,7 +271,7 @@ TEST_F(SendEmailToCustomerTest, EveryValueIsEscapedAndAMarkerInAValueStaysText) 
         << body;
     EXPECT_NE(body.find(blockA("&lt;b&gt;&amp;&lt;!-- Item Notes --&gt;", "Light cream",
                                "&lt;b&gt;&amp; &lt;!-- Item Title --&gt; &lt;!-- REPLACE::RECOMMENDATIONITEMS --&gt;",
-                               "<!-- REPLACE::Am/Pm -->", "x&quot; onerror=&quot;y")),
+                               "", "x&quot; onerror=&quot;y")),
               std::string::npos)
         << body;
     EXPECT_EQ(occurrences(body, "Anna &lt;i&gt;&amp;&lt;/i&gt;"), 1u) << body;
