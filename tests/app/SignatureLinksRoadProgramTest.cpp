@@ -43,11 +43,6 @@ using programtest::Person;
 using namespace recommendationroads;
 using ConsentScreen = CustomerSignatureTermsAndChannelsViewController;
 
-// The second summary of the consent store's parameterisation: links to the two modules.
-constexpr const char* kLinksSummary =
-    "See the <module>consultation</module><title>consultation</title> and the <module>pr</module>"
-    "<title>recommendations</title> we chose together.";
-
 class SignatureLinksRoadProgramTest : public programtest::RoadTest<::testing::TestWithParam<const char*>> {
 protected:
     SignatureLinksRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road") {}
@@ -62,28 +57,12 @@ protected:
     }
     bool tablet() const { return device() == "tablet"; }
 
-    // The consent store's parameterisation given a second summary with the module links, on the central database
-    // before the device starts (its set-up downloads it).
-    void addLinksSummary() {
-        ns::Error error;
-        for (const std::string& sql : std::vector<std::string>{
-                 std::string("INSERT INTO term_summary_info (code, descr, module) VALUES ('SUM02', '") + kLinksSummary +
-                     "', 1)",
-                 std::string(
-                     "INSERT INTO term_summary_info_lang_descr (code, language, descr) VALUES ('SUM02', 'en', '") +
-                     kLinksSummary + "')",
-                 "UPDATE term_param SET term_summary_info2 = 'SUM02' WHERE code = 'TP01'"})
-            ASSERT_TRUE(program.central()->executeCentral(sql, &error)) << sql << ": " << error.localizedDescription();
-    }
-
     // Starts the shipped program at the consent store and runs the body with the customer search.
     void startAtTheConsentStore(const std::function<void(const std::shared_ptr<CustomerSearchViewController>&)>& body) {
         devserver::DemoLogin demo;
         for (const devserver::DemoLogin& login : devserver::DemoData::logins())
             if (login.store == "ST01") demo = login;
         ASSERT_FALSE(demo.user.empty());
-        addLinksSummary();
-        if (HasFatalFailure()) return;
         programtest::ProgramOptions options;
         options.device = device();
         options.skin = skin();

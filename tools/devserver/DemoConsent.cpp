@@ -176,6 +176,15 @@ void addTexts(CentralDatabase& database) {
     Rows summaryTexts(database, "term_summary_info_lang_descr", {"code", "language", "descr"});
     summaryTexts.add({cell("SUM01"), cell("en"), cell(summaryEn)});
     summaryTexts.add({cell("SUM01"), cell("el"), cell(summaryEl)});
+    // The second summary, on the signature page: links to what was recorded with the customer on the consultation
+    // and recommendation pages.
+    const char* linksEn = "See the <module>consultation</module><title>consultation</title> and the <module>pr</module>"
+                          "<title>recommendations</title> we chose together.";
+    const char* linksEl = "Δείτε τη <module>consultation</module><title>συμβουλευτική</title> και τις "
+                          "<module>pr</module><title>προτάσεις</title> που επιλέξαμε μαζί.";
+    Rows(database, "term_summary_info", {"code", "descr", "module"}).add({cell("SUM02"), cell(linksEn), cell(1)});
+    summaryTexts.add({cell("SUM02"), cell("en"), cell(linksEn)});
+    summaryTexts.add({cell("SUM02"), cell("el"), cell(linksEl)});
 
     Rows variables(database, "term_variable",
                    {"code", "descr", "short_descr", "label", "text_checkbox", "module", "view_check_button"});
@@ -202,13 +211,15 @@ void addTexts(CentralDatabase& database) {
 void addParameterisations(CentralDatabase& database) {
     Rows params(database, "term_param",
                 {"code", "descr", "req_status", "req_status_upd", "req_handmode", "duration", "term",
-                 "term_loyalty_policy", "term_policy", "term_summary_info", "communication_param", "term_variable1",
-                 "term_variable2", "allows_edit", "accepted_fields_gdpr_step"});
+                 "term_loyalty_policy", "term_policy", "term_summary_info", "term_summary_info2", "communication_param",
+                 "term_variable1", "term_variable2", "allows_edit", "accepted_fields_gdpr_step"});
     Rows perStore(database, "term_param_per_store",
                   {"term_param", "country", "store", "club", "fdateactive", "expiredate", "gdpr_step"});
     for (const DemoParam& p : kParams) {
         params.add({cell(p.code), cell(p.descr), cell(p.reqStatus), cell(p.reqStatusUpd), cell(1), cell(p.duration),
-                    cell(p.term), cell(kLoyalty.code), cell("POL01"), cell("SUM01"), cell("CP01"), cell(p.variable1),
+                    cell(p.term), cell(kLoyalty.code), cell("POL01"), cell("SUM01"),
+                    // The consent store's signature page links to the consultation and the recommendations.
+                    cell(std::string(p.code) == "TP01" ? "SUM02" : nullptr), cell("CP01"), cell(p.variable1),
                     cell(p.variable2), cell(1), cell(p.acceptedFields)});
         if (p.store)
             perStore.add({cell(p.code), cell(kConsentCountry), cell(p.store), cell(p.club), cell(kValidFrom),
