@@ -165,12 +165,13 @@ void addTexts(CentralDatabase& database) {
     policyTexts.add({cell("POL01"), cell("en"), cell("How we keep and use your personal data.")});
     policyTexts.add({cell("POL01"), cell("el"), cell("Πώς φυλάσσουμε και χρησιμοποιούμε τα προσωπικά σας δεδομένα.")});
 
-    // The summary names the customer's own contact details: column marks, each with its title.
+    // The summary names the customer's own contact details: column marks, each with its title (which goes with its
+    // column when the customer has none, so the sentence reads whole either way).
     const char* summaryEn =
-        "We will keep in touch at <title>e-mail </title><column>email</column> and <title>mobile </title>"
+        "We will keep in touch at <title>e-mail </title><column>email</column><title>, mobile </title>"
         "<column>mobile</column>.";
     const char* summaryEl =
-        "Θα επικοινωνούμε μαζί σας στο <title>e-mail </title><column>email</column> και στο <title>κινητό </title>"
+        "Θα επικοινωνούμε μαζί σας στο <title>e-mail </title><column>email</column><title>, κινητό </title>"
         "<column>mobile</column>.";
     Rows(database, "term_summary_info", {"code", "descr", "module"}).add({cell("SUM01"), cell(summaryEn), cell(0)});
     Rows summaryTexts(database, "term_summary_info_lang_descr", {"code", "language", "descr"});
