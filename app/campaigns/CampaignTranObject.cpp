@@ -6,6 +6,7 @@
 #include "GeneralClasses/CheckConnection.h"
 #include "GeneralClasses/Globals.h"
 #include "ModelDataPicker/ModelDataPicker.h"
+#include "campaigns/CampaignHelpers.h"
 #include "ns/Dispatch.h"
 #include "ns/Log.h"
 #include "ns/OperationQueue.h"
@@ -18,12 +19,9 @@
 
 namespace {
 
-using Lines = CampaignTranObject::Lines;
+using namespace campaignhelpers;
 
-std::string textOf(const ns::Value& value) {
-    if (value.isNil() || value.isNull()) return {};
-    return value.isString() ? value.string() : value.stringValue();
-}
+using Lines = CampaignTranObject::Lines;
 
 bool isSameMaster(const CampaignTranMaster& a, const CampaignTranMaster& b) {
     const ns::Value& am = a.map();
