@@ -138,6 +138,7 @@ constexpr MenuScreen kMenuScreens[] = {
     {"PDFReaderViewController", nullptr},
     {"AgendaMainViewController", nullptr},
     {"ScheduleMainViewController", nullptr},
+    {"CampaignTranMasterViewController", nullptr},
     {"TargetsUserReportsViewController", "reports"},
     // The pages of the agenda.
     {"AgendaAppointmentViewController", nullptr},
