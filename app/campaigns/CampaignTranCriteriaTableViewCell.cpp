@@ -165,6 +165,8 @@ void CampaignTranCriteriaTableViewCell::updateUI() {
     if (!criterion) return;
     if (auto name = fieldNameDataLabel()) name->applyTranslationKey(captionForCriterion(*criterion));
     if (auto value = fieldValueDataLabel()) value->setText(valueForCriterion(*criterion));
+    // A row is a layout boundary: its labels take the new texts' sizes at the next layout.
+    setNeedsLayout();
 }
 
 void CampaignTranCriteriaTableViewCell::awakeFromNib() {
@@ -177,7 +179,8 @@ void CampaignTranCriteriaTableViewCell::applySkin() {
     auto name = fieldNameDataLabel();
     auto value = fieldValueDataLabel();
     if (GlobalMethods::isIphoneDevice()) {
-        if (auto leading = fieldValueDataLabelLeadingConstraint()) leading->setActive(false);
+        // The value keeps to its column after the caption (aligned to the trailing edge): without that column its
+        // width would follow the first text it was laid out with.
         if (auto trailing = fieldValueDataLabelTrailingConstraint()) trailing->setConstant(kCriterionPhoneInset);
         if (auto leading = fieldNameDataLabelLeadingConstraint()) leading->setConstant(kCriterionPhoneInset);
         UIViewTheme::applyThemeTextColorName(name, kCriterionPhoneNameColor);

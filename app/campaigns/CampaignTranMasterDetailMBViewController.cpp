@@ -27,7 +27,6 @@ using namespace campaignhelpers;
 constexpr double kInfoInset = 16;
 constexpr double kInfoBarHeight = 24;
 constexpr std::uint64_t kInfoTableSeparatorStyle = 10;
-constexpr std::int64_t kInfoProgressTextColor = 4;
 constexpr const char* kInfoTitleKey = "campaignInfoTitle";
 constexpr const char* kInfoLineColor = "lightBorderColor";
 constexpr const char* kInfoDescriptionColor = "campaignMainListCellTitleColor";
@@ -142,7 +141,8 @@ void CampaignTranMasterDetailMBViewController::applySkin() {
     UIViewTheme::applyThemeBackgroundColorNameOnViews(kInfoLineColor,
                                                       {topLineImageView(), campaignDescriptionBottomLineImageView()});
     if (auto bar = campaignProgressBar()) bar->applySkin();
-    UIViewTheme::applyThemeTextColor(campaignProgressLabel(), kInfoProgressTextColor);
+    // The inverted text colour would be white on the white screen: the tint reads on both skins.
+    UIViewTheme::applyThemeTextColorName(campaignProgressLabel(), "tintDefaultColor");
     UIViewTheme::applyThemeFontStyle(campaignProgressLabel(), kFontRegular, kSizeMedium);
     UIViewTheme::applyThemeTextColorName(campaignDescriptionLabel(), kInfoDescriptionColor);
     UIViewTheme::applyThemeFontStyle(campaignDescriptionLabel(), kFontDemiBold, kSizeLarge);

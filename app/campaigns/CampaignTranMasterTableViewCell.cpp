@@ -41,9 +41,9 @@ constexpr double kRowButtonWidth = 44;
 constexpr double kRowArrowSide = 18;
 constexpr double kTabletCompletionWidth = 260;
 constexpr double kRowBarHeight = 24;
+constexpr double kRowBarLabelWidth = 64;
 constexpr double kRowLineHeight = 22;
 
-constexpr std::int64_t kPercentageTextColor = 4;
 constexpr std::int64_t kSeparatorBackground = 8;
 
 constexpr const char* kPhoneCaptionColor = "campaignMainListCellDateLabelColor";
@@ -368,7 +368,8 @@ void CampaignTranMasterTableViewCell::applySkin() {
         UIViewTheme::applyThemeFontStyleOnViews(kFontRegular, kSizeMedium,
                                                 {campaignFirstDateTitleLabel(), campaignSecondDateLabel()});
         UIViewTheme::applyThemeFontStyle(campaignPercentageLabel(), kFontRegular, kSizeSmall);
-        UIViewTheme::applyThemeTextColor(campaignPercentageLabel(), kPercentageTextColor);
+        // The inverted text colour would be white on the white row: the tint reads on both skins.
+        UIViewTheme::applyThemeTextColorName(campaignPercentageLabel(), kTintColor);
         if (auto arrow = buttonImageView())
             arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kArrowImage, kImageGroupGlobal, 0,
                                                                                 kArrowColor, kColorCategoryBack);
@@ -412,10 +413,13 @@ void CampaignTranMasterTableViewCell::applySkin() {
 
 void CampaignTranMasterTableViewCell::layoutSubviews() {
     ModelSearchTableViewCell::layoutSubviews();
-    // The bar's length follows its width.
+    // The bar's length follows its width, once the row's parts have their frames.
+    contentView()->layoutIfNeeded();
     if (auto bar = progressBar())
-        if (auto length = bar->totalImageViewWidthConstraint(); length && length->constant() != bar->bounds().width()) {
-            length->setConstant(bar->bounds().width());
+        // Phones drop the bar's own percentage; tablets keep room for it after the bar.
+        if (auto length = bar->totalImageViewWidthConstraint();
+            length && length->constant() != bar->bounds().width() - (m_phone ? 0 : kRowBarLabelWidth)) {
+            length->setConstant(bar->bounds().width() - (m_phone ? 0 : kRowBarLabelWidth));
             bar->updateUI();
         }
 }
