@@ -41,7 +41,7 @@ constexpr double kRowButtonWidth = 44;
 constexpr double kRowArrowSide = 18;
 constexpr double kTabletCompletionWidth = 260;
 constexpr double kRowBarHeight = 24;
-constexpr double kRowBarLabelWidth = 64;
+constexpr double kRowBarLabelWidth = 76;
 constexpr double kRowLineHeight = 22;
 
 constexpr std::int64_t kSeparatorBackground = 8;

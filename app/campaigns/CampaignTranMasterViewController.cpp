@@ -27,6 +27,7 @@
 #include "records/CampaignTranMaster.h"
 #include "shell/AppSettings.h"
 #include "shell/SynchroGetProcedures.h"
+#include "ui/Color.h"
 #include "ui/ContextualAction.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/NavigationBar.h"
@@ -51,6 +52,7 @@ constexpr double kRefreshControlHeight = 60;
 constexpr std::uint64_t kAddFormSizeStyle = 2;
 constexpr std::int64_t kPhoneDetailSearchViewType = 1;
 constexpr std::int64_t kTabletDetailSearchViewType = 2;
+constexpr double kCancelActionRed[] = {0.78, 0.12, 0.12};
 
 bool isCancelled(const CampaignTranMaster& master) {
     const ns::Value& flag = master.iscanceled();
@@ -252,13 +254,16 @@ CampaignTranMasterViewController::tableViewTrailingSwipeActionsConfigurationForR
                                                                                               ns::IndexPath indexPath) {
     if (!tableViewCanEditRowAtIndexPath(table, indexPath)) return ui::SwipeActionsConfiguration::create({});
     std::weak_ptr<CampaignTranMasterViewController> weak = self();
+    // The platform's default row action style is the red, destructive one.
     auto action = ui::ContextualAction::create(
-        ui::ContextualActionStyle::Normal,
+        ui::ContextualActionStyle::Destructive,
         NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(kDeleteKey),
         [weak, indexPath](ui::ContextualAction&, ui::View&, ui::ContextualAction::Completion completion) {
             if (auto screen = weak.lock()) screen->askToCancelRowAtIndexPath(indexPath);
             if (completion) completion(true);
         });
+    // A red its white title reads on.
+    action->setBackgroundColor(ui::Color::rgba(kCancelActionRed[0], kCancelActionRed[1], kCancelActionRed[2]));
     return ui::SwipeActionsConfiguration::create(std::vector<ui::ContextualActionPtr>{action});
 }
 
