@@ -27,6 +27,7 @@
 #include "records/CampaignTranCriteria.h"
 #include "ui/Device.h"
 #include "ui/EventInjector.h"
+#include "ui/SwipeActionsConfiguration.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -298,8 +299,16 @@ TEST_F(CampaignTranMasterListTest, AfterACancelTheNoResultsLabelShowsOnlyWhenNot
     auto label = list->searchResultsTableView()->noResultsLabel();
     ASSERT_TRUE(label);
 
+    auto table = list->searchResultsTableView();
+    const auto actions = [&] {
+        auto swipe =
+            list->tableViewTrailingSwipeActionsConfigurationForRowAtIndexPath(*table, ns::IndexPath::forRow(0, 0));
+        return swipe ? swipe->actions().size() : 0u;
+    };
+    EXPECT_EQ(actions(), 1u);
     list->cancelMasterAtIndexPath(ns::IndexPath::forRow(0, 0));
     EXPECT_LT(label->alpha(), 0.01) << "an open master remains";
+    EXPECT_EQ(actions(), 0u) << "a cancelled master offers no action";
     ASSERT_TRUE(pumpUntil([&] { return list->searchResultsMutableArray().size() == 1; }));
     settle();
     list->cancelMasterAtIndexPath(ns::IndexPath::forRow(0, 0));
