@@ -116,6 +116,10 @@ class CampaignTranDetail : public NEBOrmModel {
     std::string getCustomerCommunicationPreferred();
     // The customer's activities of this run (raises the connection's exceptions), read once and kept.
     const std::vector<std::shared_ptr<At>>& customerAtHistoryArray();
+    // Replaces the kept activities; none makes the next read load them again.
+    void setCustomerAtHistoryArray(std::optional<std::vector<std::shared_ptr<At>>> history) {
+        m_customerAtHistory = std::move(history);
+    }
 
     std::shared_ptr<CampaignTranDetailModelDelegate> campaignTranDetailObjectDelegate() const {
         return m_delegate.lock();

@@ -167,6 +167,8 @@ struct Roads {
             Person::settle();
             cell = menuCell(entry);
         }
+        // A menu longer than the screen has no row yet for an entry below its edge: the list is panned up to it.
+        for (int pans = 0; !cell && pans < 6 && panMenuListUp(); ++pans) cell = menuCell(entry);
         ASSERT_TRUE(cell) << "the menu offers " << entry;
         bringMenuRowIntoView(cell);
         Person::tapView(cell);
@@ -195,6 +197,30 @@ struct Roads {
         }
     }
     static void chooseMenuEntry(const std::string& entry) { chooseMenuEntry(std::string(), entry); }
+    // The menu's list panned up by half its shown height, as a person scrolls to the rows below; false when the
+    // list is not found or cannot scroll further.
+    static bool panMenuListUp() {
+        std::shared_ptr<ui::ScrollView> list;
+        std::function<void(const std::shared_ptr<ui::View>&)> visit = [&](const std::shared_ptr<ui::View>& view) {
+            if (!view || list || view->isHidden()) return;
+            if (std::dynamic_pointer_cast<MenuItemTableViewCell>(view)) {
+                for (auto up = view->superview(); up && !list; up = up->superview())
+                    list = std::dynamic_pointer_cast<ui::ScrollView>(up);
+                return;
+            }
+            for (const auto& sub : view->subviews()) visit(sub);
+        };
+        visit(mainScreen()->leftMenuViewController()->view());
+        if (!list) return false;
+        const double before = list->contentOffset().y;
+        const ui::Rect visible = Person::frameInWindow(list).intersection(Person::window()->bounds());
+        std::vector<ui::Point> path;
+        for (int step = 0; step <= 20; ++step)
+            path.emplace_back(visible.midX(), visible.midY() + visible.height() / 4 - visible.height() / 2 * step / 20);
+        ui::EventInjector::drag(*Person::window(), path, 0.05);
+        Person::settle(0.5);
+        return list->contentOffset().y > before;
+    }
 
     // ---- Buttons and rows ----
     // A bar button of the screen's navigation item as a person taps it.
@@ -218,8 +244,8 @@ struct Roads {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             auto entry = entries[i].objectAs<ModelDataPickerObject>();
             if (entry && entry->codeid() == static_cast<std::int64_t>(action)) {
-                Person::tapView(list->modelDataTableView()->cellForRowAtIndexPath(
-                    ns::IndexPath{0, static_cast<std::int64_t>(i)}));
+                Person::tapView(
+                    list->modelDataTableView()->cellForRowAtIndexPath(ns::IndexPath{0, static_cast<std::int64_t>(i)}));
                 Person::settle();
                 return;
             }

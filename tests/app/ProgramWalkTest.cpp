@@ -139,6 +139,7 @@ constexpr MenuScreen kMenuScreens[] = {
     {"PDFReaderViewController", nullptr},
     {"AgendaMainViewController", nullptr},
     {"ScheduleMainViewController", nullptr},
+    {"CampaignTranMasterViewController", nullptr},
     {"TargetsUserReportsViewController", nullptr},
     // The pages of the agenda.
     {"AgendaAppointmentViewController", nullptr},

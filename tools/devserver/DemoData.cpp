@@ -12,6 +12,7 @@
 #include "ChangeLog.h"
 #include "DemoActivities.h"
 #include "DemoAgenda.h"
+#include "DemoCampaigns.h"
 #include "DemoConsent.h"
 #include "DemoDiscounts.h"
 #include "DemoDocuments.h"
@@ -359,6 +360,10 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_agenda", "todo_categ_lang_descr"},
     {"log_agenda", "todo_tran"},
     {"log_at", "at"},
+    // The stores' campaign transactions, their customers and criteria (DemoCampaigns).
+    {"log_campaign", "campaign_tran_master"},
+    {"log_campaign", "campaign_tran_detail"},
+    {"log_campaign", "campaign_tran_critiria"},
     {"log_customer", "club_customer"},
     {"log_customer", "customer"},
     {"log_customer", "customer_card"},
@@ -419,6 +424,14 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_master", "activity_status_lang_descr"},
     {"log_master", "campaign"},
     {"log_master", "campaign_lang_descr"},
+    {"log_master", "campaign_per_club"},
+    {"log_master", "campaign_activity"},
+    {"log_master", "campaign_action_per_activity"},
+    {"log_master", "campaign_action_group_per_action"},
+    {"log_master", "campaign_status_label"},
+    {"log_master", "campaign_status_label_lang_descr"},
+    {"log_master", "campaign_criteria"},
+    {"log_master", "campaign_criteria_lang_descr"},
     {"log_master", "club"},
     {"log_master", "communication_param"},
     {"log_master", "communication_param_lang_descr"},
@@ -837,6 +850,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         DemoDocuments::add(database);
         DemoActivities::add(database);
         DemoAgenda::add(database);
+        DemoCampaigns::add(database);
         DemoToDos::add(database);
         DemoShifts::add(database);
         DemoConsent::add(database);

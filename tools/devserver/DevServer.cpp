@@ -16,6 +16,7 @@
 #include "CentralDatabase.h"
 #include "ChangeLog.h"
 #include "DemoAgenda.h"
+#include "DemoCampaigns.h"
 #include "DemoShifts.h"
 #include "DemoToDos.h"
 #include "DemoNotifications.h"
@@ -566,6 +567,12 @@ int DevServer::start(int port, ns::Error* error) {
             DemoAgenda::placeAround(*d.database, localToday());
         } catch (const std::exception&) {
             // No agenda tables in this central database.
+        }
+        // The demo campaigns are active around that day too, and their transactions registered on it.
+        try {
+            DemoCampaigns::placeAround(*d.database, localToday());
+        } catch (const std::exception&) {
+            // No campaign tables in this central database.
         }
         // The second store's to-dos and shifts likewise.
         try {
