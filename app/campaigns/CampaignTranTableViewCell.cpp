@@ -303,7 +303,9 @@ struct CampaignTranTableViewCellNib {
                               shadow->topAnchor().constraintEqualToAnchor(others->topAnchor()),
                               shadow->leadingAnchor().constraintEqualToAnchor(others->leadingAnchor()),
                               shadow->trailingAnchor().constraintEqualToAnchor(others->trailingAnchor()),
-                              shadow->heightAnchor().constraintEqualToConstant(4),
+                              // Never taller than the panel (none when the customer has no other calls).
+                              low(shadow->heightAnchor().constraintEqualToConstant(4), ui::kLayoutPriorityDefaultLow),
+                              shadow->bottomAnchor().constraintLessThanOrEqualToAnchor(others->bottomAnchor()),
                           });
         ui::LayoutConstraint::activateConstraints(c);
 
@@ -466,7 +468,8 @@ void CampaignTranTableViewCell::applySkin() {
         area->setAlpha(isMoreInfoButtonSelected() || m_campaignTranCellType == kTypeRepeated ? 1 : 0);
     for (const std::shared_ptr<ui::View>& view : std::vector<std::shared_ptr<ui::View>>{
              customerFname(), customerCommunication(), proceduresContainerView(), customerMoreInfoView(),
-             repeatedCampaignDetailImageView(), campaingMoreInfoView(), campaignNotesView()})
+             repeatedCampaignDetailImageView(), notesImageView(), customerMobileImageView(), campaingMoreInfoView(),
+             campaignNotesView()})
         UIViewTheme::applyThemeBackgroundColorName(view, cr::kClearBackground);
     // Long values shrink rather than lose their ends (the masked ones keep their last characters in view).
     for (const auto& label : {customerPhoneDataLabel(), customerBirthayDataLabel(), customerEmailDataLabel(),
