@@ -23,6 +23,7 @@
 #include "DemoRecommendations.h"
 #include "DemoRows.h"
 #include "DemoShifts.h"
+#include "DemoRepeatedCampaigns.h"
 #include "DemoToDos.h"
 #include "DeviceRefreshProcedures.h"
 #include "VersionScripts.h"
@@ -357,6 +358,9 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_agenda", "todo_categ"},
     {"log_agenda", "todo_categ_lang_descr"},
     {"log_agenda", "todo_tran"},
+    // The repeated campaigns' calls and the campaigns' activities (DemoRepeatedCampaigns).
+    {"log_agenda", "campaign_repeated_tran"},
+    {"log_master", "campaign_activity"},
     {"log_at", "at"},
     {"log_customer", "club_customer"},
     {"log_customer", "customer"},
@@ -829,6 +833,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         DemoActivities::add(database);
         DemoAgenda::add(database);
         DemoToDos::add(database);
+        DemoRepeatedCampaigns::add(database);
         DemoShifts::add(database);
         DemoConsent::add(database);
         DemoLoyalty::add(database);

@@ -17,6 +17,7 @@
 #include "ChangeLog.h"
 #include "DemoAgenda.h"
 #include "DemoShifts.h"
+#include "DemoRepeatedCampaigns.h"
 #include "DemoToDos.h"
 #include "DemoNotifications.h"
 #include "DemoPages.h"
@@ -577,6 +578,12 @@ int DevServer::start(int port, ns::Error* error) {
             DemoShifts::placeAround(*d.database, localToday());
         } catch (const std::exception&) {
             // No shift tables in this central database.
+        }
+        // The repeated campaigns' calls likewise.
+        try {
+            DemoRepeatedCampaigns::placeAround(*d.database, localToday());
+        } catch (const std::exception&) {
+            // No campaign tables in this central database.
         }
     }
     {
