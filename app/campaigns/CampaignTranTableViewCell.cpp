@@ -71,6 +71,7 @@ constexpr double kStatusHeight = 40;
 constexpr double kPhoneStatusHeight = 34;
 constexpr double kContactPanelHeight = 120;
 constexpr double kHistoryPanelHeight = 150;
+constexpr double kAddressHeight = 34;
 
 template <class V>
 void removeFromRow(const std::shared_ptr<V>& view) {
@@ -221,7 +222,7 @@ struct CampaignTranTableViewCellNib {
         auto moreTitle = caption(campaignInfo), moreData = caption(campaignInfo);
         notesData->setNumberOfLines(2);
         moreData->setNumberOfLines(2);
-        addressData->setNumberOfLines(1);
+        addressData->setNumberOfLines(2);
         const double titleWidth = phone ? 56 : 90;
         const double line = 26;
         c.insert(c.end(),
@@ -260,7 +261,8 @@ struct CampaignTranTableViewCellNib {
         pair(customerInfo, phoneTitle, phoneData, 0, line);
         pair(customerInfo, mobileTitle, mobileData, line, line);
         pair(customerInfo, emailTitle, emailData, 2 * line, line);
-        pair(customerInfo, addressTitle, addressData, 3 * line, line);
+        // An address takes two lines (a masked one is as long as the address).
+        pair(customerInfo, addressTitle, addressData, 3 * line, cr::kAddressHeight);
         // Phones give the notes and the extra text their whole block: the caption over the text.
         auto stacked = [&](const std::shared_ptr<ui::View>& parent, const std::shared_ptr<ZOVLabel>& title,
                            const std::shared_ptr<ZOVLabel>& data) {

@@ -114,12 +114,14 @@ using demo::Rows;
 
 void DemoRepeatedCampaigns::add(CentralDatabase& database) {
     const std::vector<std::string> customers = rc::storeCustomers(database);
-    Rows campaigns(database, "campaign", {"code", "descr", "fdateactive", "repeated", "sort", "is_minicampaign"});
+    // A call recorded for them carries the demo's product-information action, which every activity offers.
+    Rows campaigns(database, "campaign",
+                   {"code", "descr", "fdateactive", "repeated", "sort", "is_minicampaign", "action"});
     Rows names(database, "campaign_lang_descr", {"code", "language", "descr"});
     for (const rc::DemoCampaign& c : rc::kCampaigns) {
         // Active from well before the content's day, with no end: calls come whenever the service runs.
-        campaigns.add(
-            {cell(c.code), cell(c.descr), cell(DemoDays::dayText(-365) + " 00:00:00"), cell(1), cell(c.sort), cell(0)});
+        campaigns.add({cell(c.code), cell(c.descr), cell(DemoDays::dayText(-365) + " 00:00:00"), cell(1), cell(c.sort),
+                       cell(0), cell("INFO")});
         names.add({cell(c.code), cell("el"), cell(c.greek)});
         names.add({cell(c.code), cell("en"), cell(c.descr)});
     }
