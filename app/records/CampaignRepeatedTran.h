@@ -81,6 +81,8 @@ class CampaignRepeatedTran : public NEBOrmModel {
     std::string getCustomerCommunicationPreferred();
     // The customer's activities of this call (raises the connection's exceptions), read once and kept.
     const std::vector<std::shared_ptr<At>>& customerAtHistoryArray();
+    // Forgets the kept activities, so that the next read asks the database again (after an activity changed).
+    void resetCustomerAtHistoryArray() { m_customerAtHistory.reset(); }
 
     std::shared_ptr<CampaignRepeatedTranModelDelegate> campaignRepeatedTranObjectDelegate() const {
         return m_delegate.lock();

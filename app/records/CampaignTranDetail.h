@@ -120,6 +120,8 @@ class CampaignTranDetail : public NEBOrmModel {
     void setCustomerAtHistoryArray(std::optional<std::vector<std::shared_ptr<At>>> history) {
         m_customerAtHistory = std::move(history);
     }
+    // Forgets the kept activities, so that the next read asks the database again (after an activity changed).
+    void resetCustomerAtHistoryArray() { m_customerAtHistory.reset(); }
 
     std::shared_ptr<CampaignTranDetailModelDelegate> campaignTranDetailObjectDelegate() const {
         return m_delegate.lock();

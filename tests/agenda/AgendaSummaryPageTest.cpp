@@ -141,7 +141,8 @@ TEST_F(AgendaSummaryPageTest, ACampaignRowSwitchesToTheCampaignCallsPage) {
     const struct {
         const char* name;
         std::string campaignClass;
-    } cases[] = {{"stand-in", pageClassName(3)}, {"absent", "AgendaRepeatedCampaignViewController"}};
+    // "absent" names a class no library registers, whichever libraries the test program loads.
+    } cases[] = {{"stand-in", pageClassName(3)}, {"absent", "AgendaMissingCampaignCallsPage"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto screen = show("ZV", testsupport::kScreenForms[1], shippedPages(c.campaignClass));

@@ -145,7 +145,7 @@ constexpr MenuScreen kMenuScreens[] = {
     {"AgendaAppointmentViewController", nullptr},
     {"ScheduleDetailViewController", nullptr},
     {"AgendaToDoViewController", nullptr},
-    {"AgendaRepeatedCampaignViewController", "campaigns"},
+    {"AgendaRepeatedCampaignViewController", nullptr},
     {"AgendaSummaryViewController", nullptr},
     // The pages of the customer page, the new customer and the user page.
     {"CustomerProfileDetailsViewController", nullptr},

@@ -39,6 +39,7 @@ const std::map<std::string, const char*> kNotSkinNames = {
     {"backgroundImage", "a theme module identifier"},
     {"foregroundImage", "a theme module identifier"},
     {"barButton", "a key of a navigation item entry"},
+    {"selectedButton", "a key of the campaign-calls page's open row"},
     {"itemImage", "a property key of the item record"},
     {"getBackgroundRGBColor", "a property key of list entries"},
     {"modelImage", "a property key of records shown as tiles"},

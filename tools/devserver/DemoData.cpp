@@ -25,6 +25,7 @@
 #include "DemoReports.h"
 #include "DemoRows.h"
 #include "DemoShifts.h"
+#include "DemoRepeatedCampaigns.h"
 #include "DemoToDos.h"
 #include "DeviceRefreshProcedures.h"
 #include "VersionScripts.h"
@@ -359,6 +360,9 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_agenda", "todo_categ"},
     {"log_agenda", "todo_categ_lang_descr"},
     {"log_agenda", "todo_tran"},
+    // The repeated campaigns' calls and the campaigns' activities (DemoRepeatedCampaigns).
+    {"log_agenda", "campaign_repeated_tran"},
+    {"log_master", "campaign_activity"},
     {"log_at", "at"},
     // The stores' campaign transactions, their customers and criteria (DemoCampaigns).
     {"log_campaign", "campaign_tran_master"},
@@ -852,6 +856,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         DemoAgenda::add(database);
         DemoCampaigns::add(database);
         DemoToDos::add(database);
+        DemoRepeatedCampaigns::add(database);
         DemoShifts::add(database);
         DemoConsent::add(database);
         DemoLoyalty::add(database);

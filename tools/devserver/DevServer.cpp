@@ -18,6 +18,7 @@
 #include "DemoAgenda.h"
 #include "DemoCampaigns.h"
 #include "DemoShifts.h"
+#include "DemoRepeatedCampaigns.h"
 #include "DemoToDos.h"
 #include "DemoNotifications.h"
 #include "DemoPages.h"
@@ -584,6 +585,12 @@ int DevServer::start(int port, ns::Error* error) {
             DemoShifts::placeAround(*d.database, localToday());
         } catch (const std::exception&) {
             // No shift tables in this central database.
+        }
+        // The repeated campaigns' calls likewise.
+        try {
+            DemoRepeatedCampaigns::placeAround(*d.database, localToday());
+        } catch (const std::exception&) {
+            // No campaign tables in this central database.
         }
     }
     {

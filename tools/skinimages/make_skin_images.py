@@ -902,6 +902,10 @@ def draw_skins(root, suffix, only=None, drawn=None):
         out("User", "userAllUsersButton", icon("people", fg))
         out("User", "agendaMonthViewButton", icon("calendar", fg))
         out("User", "agendaWeekViewButton", icon("weekRow", fg))
+        # The campaign customer row: its history and notes buttons, and the marker of a call's other campaigns.
+        out("Campaign", "campaignHistoryButton", icon("clock", fg))
+        out("Campaign", "campaignNotesButton", icon("notes", fg))
+        out("User", "agendaQuestionsMoreRow", icon("right", fg))
         out("User", "agendaFadeShadowLeft", shadow("right", 16, shade))
         out("User", "agendaFadeShadowRight", shadow("left", 16, shade))
         # The user history's button to the unfinished documents (a template the button tints).

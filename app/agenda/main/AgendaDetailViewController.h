@@ -155,7 +155,8 @@ public:
     void setFilterVisibleSectionsArray(Items rows) { m_filterVisibleSectionsArray = std::move(rows); }
     const Item& selectedFilterItem() const { return m_selectedFilterItem; }
     // Stores the row; a change from one chosen row to another reloads the current detail table.
-    void setSelectedFilterItem(const Item& item);
+    // Virtual: a page may do its own work on a change of row (the base is called in every case).
+    virtual void setSelectedFilterItem(const Item& item);
     std::int64_t statusFilter() const { return m_statusFilter; }
     void setStatusFilter(std::int64_t filter) { m_statusFilter = filter; }
     const Item& openedAgendaItem() const { return m_openedAgendaItem; }
