@@ -12,6 +12,7 @@
 #include "ns/DateFormatter.h"
 #include "ns/Strings.h"
 #include "ns/Value.h"
+#include "records/RecordValues.h"
 
 namespace campaignhelpers {
 
@@ -21,11 +22,8 @@ inline constexpr std::int64_t kSizeSmall = 2;
 inline constexpr std::int64_t kSizeMedium = 3;
 inline constexpr std::int64_t kSizeLarge = 4;
 
-// The value as text; empty for null.
-inline std::string textOf(const ns::Value& value) {
-    if (value.isNil() || value.isNull()) return {};
-    return value.isString() ? value.string() : value.stringValue();
-}
+// The value as text; empty for null (the records' own helper).
+using ::textOf;
 // A count as text; empty when it is not known.
 inline std::string countText(const ns::Value& count) {
     return count.isNumber() ? std::to_string(count.integerValue()) : std::string();

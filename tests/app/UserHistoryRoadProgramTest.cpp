@@ -25,6 +25,7 @@
 #include "loyalty/UserTransactionsViewController.h"
 #include "orm/AppDBConnection.h"
 #include "orm/NEBDbConnection.h"
+#include "records/At.h"
 #include "shell/MenuUserBarButtonItemView.h"
 #include "shell/UserPageViewController.h"
 #include "ui/GraphicsContext.h"
