@@ -45,7 +45,7 @@ std::int64_t integerOf(const ns::Value& value) { return value.isNull() ? 0 : val
 }  // namespace
 
 // The cell's nib: the photo on the left with the info button in its corner; on the right the title over the
-// description inside a clipping detail view, and under them the AM and PM strip of a chosen line.
+// description inside a clipping detail view, and under both the AM and PM strip of a chosen line.
 struct PersonalRecommendationCollectionViewCellNib {
     static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>&) {
         using Cell = PersonalRecommendationCollectionViewCell;
@@ -87,10 +87,14 @@ struct PersonalRecommendationCollectionViewCellNib {
         detailToBottom->setPriority(ui::LayoutPriority(250));
         auto descriptionBottom =
             detail->bottomAnchor().constraintGreaterThanOrEqualToAnchor(description->bottomAnchor(), 2);
+        // So does the photo; a chosen line's strip runs under both, across the cell, so that the two captions of
+        // the times of day have the cell's width whatever their language.
+        auto imageToBottom = content->bottomAnchor().constraintEqualToAnchor(imageContainer->bottomAnchor(), kItemMargin);
+        imageToBottom->setPriority(ui::kLayoutPriorityRequired - 1);
         ui::LayoutConstraint::activateConstraints({
             imageContainer->topAnchor().constraintEqualToAnchor(content->topAnchor(), kItemMargin),
             imageContainer->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kItemMargin),
-            content->bottomAnchor().constraintEqualToAnchor(imageContainer->bottomAnchor(), kItemMargin),
+            imageToBottom,
             imageContainer->widthAnchor().constraintEqualToAnchor(content->widthAnchor(), 0.36, 0),
             info->topAnchor().constraintEqualToAnchor(imageContainer->topAnchor(), 2),
             imageContainer->trailingAnchor().constraintEqualToAnchor(info->trailingAnchor(), 2),
@@ -109,8 +113,9 @@ struct PersonalRecommendationCollectionViewCellNib {
             description->topAnchor().constraintEqualToAnchor(title->bottomAnchor(), 4),
             descriptionBottom,
             buttons->topAnchor().constraintEqualToAnchor(detail->bottomAnchor()),
-            buttons->leadingAnchor().constraintEqualToAnchor(detail->leadingAnchor()),
-            buttons->trailingAnchor().constraintEqualToAnchor(detail->trailingAnchor()),
+            buttons->topAnchor().constraintEqualToAnchor(imageContainer->bottomAnchor()),
+            buttons->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kItemMargin),
+            content->trailingAnchor().constraintEqualToAnchor(buttons->trailingAnchor(), kItemMargin),
             content->bottomAnchor().constraintEqualToAnchor(buttons->bottomAnchor(), kItemMargin),
             buttons->heightAnchor().constraintEqualToConstant(kItemButtonsHeight),
             amLabel->leadingAnchor().constraintEqualToAnchor(buttons->leadingAnchor(), 6),
@@ -134,6 +139,9 @@ struct PersonalRecommendationCollectionViewCellNib {
             label->setTextAlignment(ui::TextAlignment::Left);
         }
         title->setNumberOfLines(3);
+        // The description has no line limit: when the title shows, it is the description that the detail view cuts,
+        // never the title that is squeezed to make room for it.
+        title->setContentCompressionResistancePriority(ui::kLayoutPriorityRequired - 1, ui::LayoutConstraintAxis::Vertical);
         description->setNumberOfLines(0);
         for (const auto& button : {am, pm, info}) button->setTitle("", ui::ControlStateNormal);
 

@@ -7,14 +7,20 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <tuple>
+#include <optional>
+#include <vector>
 
 #include "CustomerPageRoads.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "ProgramDriver.h"
 #include "ProgramRoads.h"
 #include "ScreenAudit.h"
+#include "ViewClasses/SegmentedButtonsScrollView.h"
+#include "ViewClasses/SegmentedButtonsView.h"
 #include "ZOVClasses/ZOVButton.h"
+#include "ModelDataPicker/ModelDataPickerCollectionViewController.h"
+#include "ZOVClasses/ZOVCollectionView.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "customers/edit/CustomerEditViewController.h"
@@ -23,12 +29,17 @@
 #include "SlideMenu/SlideMenuButton.h"
 #include "SlideMenu/SlideMenuView.h"
 #include "customers/search/CustomerSearchViewController.h"
+#include "customers/page/CustomerNewPageViewController.h"
 #include "recommendations/CustCategoryMBHeaderView.h"
+#include "recommendations/CustomerCategoriesTableViewCell.h"
+#include "recommendations/CustomerCategoryColletionViewCell.h"
+#include "recommendations/CustomerPersonalRecommendationViewController.h"
 #include "recommendations/CustSubCategoryPickerViewController.h"
 #include "recommendations/CustomerCategoriesViewController.h"
 #include "recommendations/CustomerCategoryOverViewTableView.h"
 #include "recommendations/CustomerSubCategoriesTableViewCell.h"
 #include "records/CustCategory.h"
+#include "records/PrCategory.h"
 #include "records/RecordValues.h"
 
 namespace {
@@ -38,6 +49,8 @@ using programtest::Person;
 
 // A demo customer of the first club without a fabric among its consultation answers.
 constexpr const char* kCustomer = "C00002";
+// The last name of the new customers the roads save.
+constexpr const char* kNewLastName = "Formroad";
 
 class CustomerFormConsultationRoadProgramTest : public programtest::RoadTest<::testing::TestWithParam<const char*>> {
 protected:
@@ -69,6 +82,80 @@ protected:
                 h && h->custCategory() && textOf(h->custCategory()->code()) == code)
                 return h;
         return nullptr;
+    }
+    // The page at the index shown, as its tab is tapped.
+    static void openPage(CustomerNewPageViewController& pages, std::uint64_t index) {
+        auto strip = pages.topMenuView();
+        ASSERT_TRUE(strip && strip->segmentedButtonsView());
+        const auto& tabs = strip->segmentedButtonsView()->buttons();
+        ASSERT_GT(tabs.size(), index);
+        Person::tapView(tabs[index]);
+        Person::settle();
+    }
+    // The sub-categories' picker shown over the consultation (its own navigation on a tablet), or null.
+    static std::shared_ptr<CustSubCategoryPickerViewController> shownPicker(CustomerCategoriesViewController& screen) {
+        std::shared_ptr<ui::NavigationController> navigation = screen.ipadNavigationController();
+        if (!navigation) navigation = screen.navigationController();
+        return navigation ? std::dynamic_pointer_cast<CustSubCategoryPickerViewController>(navigation->topViewController())
+                          : nullptr;
+    }
+    // Taps the picker's rows of these titles, then its back button.
+    void pick(CustomerCategoriesViewController& screen, const std::vector<std::string>& titles,
+              const std::string& picture) {
+        std::shared_ptr<CustSubCategoryPickerViewController> picker;
+        ASSERT_TRUE(Person::waitFor([&] { return (picker = shownPicker(screen)) != nullptr; }, 10))
+            << "the category opens its answers";
+        Person::settle();
+        for (const std::string& title : titles) {
+            auto row = answerRow(*picker, title);
+            ASSERT_TRUE(row) << title;
+            Person::tapView(row->custSubCategoryTitleLabel());
+        }
+        if (!picture.empty()) shoot(picture);
+        auto back = barButton(*picker, false);
+        ASSERT_TRUE(back) << "the answers have their back button";
+        Person::tapView(back);
+        Person::settle();
+        EXPECT_FALSE(shownPicker(screen)) << "back on the categories";
+    }
+    // A button category's button on the face picture tapped and its answers chosen.
+    void chooseOnTheGrid(CustomerCategoriesViewController& screen, const std::string& code,
+                         const std::vector<std::string>& titles) {
+        auto grid = screen.buttonsCollectionView();
+        ASSERT_TRUE(grid);
+        std::shared_ptr<CustomerCategoryColletionViewCell> button;
+        for (long item = 0; item < grid->numberOfItemsInSection(0) && !button; ++item)
+            if (auto cell = std::dynamic_pointer_cast<CustomerCategoryColletionViewCell>(
+                    grid->cellForItemAtIndexPath(ns::IndexPath{0, item}));
+                cell && cell->custCategory() && textOf(cell->custCategory()->code()) == code)
+                button = cell;
+        ASSERT_TRUE(button) << "the face picture has a button for " << code;
+        Person::tapView(button);
+        Person::settle();
+        pick(screen, titles, "t4a-consultation-grid-" + code);
+    }
+    // A list category's row on the list view tapped and its answers chosen.
+    void chooseOnTheList(CustomerCategoriesViewController& screen, const std::string& code,
+                         const std::vector<std::string>& titles) {
+        auto segments = screen.changeViewSegmentedControl();
+        ASSERT_TRUE(segments);
+        const auto& buttons = segments->buttons();
+        ASSERT_GT(buttons.size(), CustomerCategoriesViewController::kListSegment);
+        Person::tapView(buttons[CustomerCategoriesViewController::kListSegment]);
+        Person::settle();
+        auto list = screen.custCategoriesTableView();
+        ASSERT_TRUE(list);
+        std::shared_ptr<CustomerCategoriesTableViewCell> row;
+        for (std::int64_t at = 0; at < list->numberOfRowsInSection(0) && !row; ++at)
+            if (auto cell = std::dynamic_pointer_cast<CustomerCategoriesTableViewCell>(
+                    list->cellForRowAtIndexPath(ns::IndexPath{0, at}));
+                cell && cell->custCategory() && textOf(cell->custCategory()->code()) == code)
+                row = cell;
+        ASSERT_TRUE(row) << "the list has a row for " << code;
+        shoot("t5a-consultation-list");
+        Person::tapView(row->textFieldView());
+        Person::settle();
+        pick(screen, titles, "t5b-consultation-list-" + code);
     }
     // The picker's row titled `title`, scrolled into view, or null.
     static std::shared_ptr<CustomerSubCategoriesTableViewCell> answerRow(CustSubCategoryPickerViewController& picker,
@@ -185,6 +272,132 @@ TEST_P(CustomerFormConsultationRoadProgramTest, OnAPhoneTheFormsConsultationSect
                   1)
             << "written with its change log";
         shoot("p6-saved");
+    });
+}
+
+// On a tablet: the search's new customer in the first club opens the new-customer pages; the form page typed, the
+// consultation page answered on its button grid and on its list, the recommendation page's group chosen and two of
+// its products moved into the selection; Save stores the customer, the consultation and the recommendation at once.
+TEST_P(CustomerFormConsultationRoadProgramTest, OnATabletTheNewCustomersPagesSaveTheCustomerConsultationAndRecommendation) {
+    startOn("tablet", [&](CustomerSearchViewController& search) {
+        customerroads::startNewCustomerInClub(search, "CL01");
+        ASSERT_TRUE(
+            Person::waitFor([&] { return Person::shown<CustomerNewPageViewController>() || Person::alert(); }, 30));
+        Person::settle();
+        auto pages = Person::shown<CustomerNewPageViewController>();
+        ASSERT_TRUE(pages) << Person::alertText();
+        auto form = pages->customerEditViewController();
+        ASSERT_TRUE(form) << "the form is the first page";
+        auto consultation =
+            std::dynamic_pointer_cast<CustomerCategoriesViewController>(pages->customerCategoriesViewController());
+        auto recommendation = std::dynamic_pointer_cast<CustomerPersonalRecommendationViewController>(
+            pages->customerPersonalRecommendationViewController());
+        ASSERT_TRUE(consultation) << "the consultation is the second page";
+        ASSERT_TRUE(recommendation) << "the recommendation is the third page";
+        EXPECT_EQ(form->customerConsulationViewController(), consultation);
+        EXPECT_EQ(form->customerRecommendationViewController(), recommendation);
+        EXPECT_FALSE(form->getHeaderItemForTitle("menuLabelCustomerConsultation")) << "no section on a tablet";
+        shoot("t1-new-customer");
+
+        Person::typeIntoRow(*form, "fname", "Irene");
+        Person::typeIntoRow(*form, "lname", kNewLastName);
+        Person::typeIntoRow(*form, "email", "irene.formroad@example.com");
+        shoot("t2-form-typed");
+
+        // The consultation page: the hair's button on the face picture, then the skin type on the list.
+        openPage(*pages, 1);
+        ASSERT_EQ(pages->selectedViewController(), consultation);
+        EXPECT_FALSE(consultation->isBlocked());
+        EXPECT_FALSE(consultation->shouldBeSingleView());
+        ASSERT_TRUE(consultation->faceImageView());
+        EXPECT_EQ(consultation->faceImageView()->currentState(), CustomerCategoriesViewController::kFemaleFaceState)
+            << "the new customer's default title is a woman's: her face is pictured";
+        shoot("t3-consultation-grid");
+        chooseOnTheGrid(*consultation, "HAIR", {"Curly"});
+        shoot("t4-consultation-grid-answered");
+        chooseOnTheList(*consultation, "SKIN", {"Dry"});
+        shoot("t5-consultation-list-answered");
+
+        // The recommendation page: its group, two products into the selection.
+        openPage(*pages, 2);
+        ASSERT_EQ(pages->selectedViewController(), recommendation);
+        EXPECT_FALSE(recommendation->isBlocked());
+        shoot("t6-recommendation");
+        // A new customer has no recommendation yet: the club's groups are offered, and one is chosen.
+        ASSERT_TRUE(recommendation->isGroupPickerOpen()) << "the groups are offered";
+        auto groups = recommendation->modelDataPickerVC();
+        ASSERT_TRUE(groups && groups->modelDataCollectionView());
+        ASSERT_GT(groups->modelDataCollectionView()->numberOfItemsInSection(0), 0);
+        Person::tapView(groups->modelDataCollectionView()->cellForItemAtIndexPath(ns::IndexPath{0, 0}));
+        Person::settle();
+        EXPECT_FALSE(recommendation->isGroupPickerOpen());
+        ASSERT_TRUE(recommendation->selectedGroup()) << "the chosen group is shown";
+        shoot("t6b-recommendation-group");
+        const std::string group = *recommendation->selectedGroup();
+        auto offered = recommendation->recommendedItemsCollectionView();
+        ASSERT_TRUE(offered);
+        // The first product offered, in whichever collection it stands, tapped: it moves into the selection.
+        const auto firstOffered = [&]() -> std::optional<ns::IndexPath> {
+            for (long section = 0; section < offered->numberOfSections(); ++section)
+                if (offered->numberOfItemsInSection(section) > 0) return ns::IndexPath{section, 0};
+            return std::nullopt;
+        };
+        for (int moved = 0; moved < 2; ++moved) {
+            if (moved == 1) {
+                // The second product from the group's second category, its tab tapped.
+                auto tabs = recommendation->topMenuScrollView();
+                ASSERT_TRUE(tabs && tabs->segmentedButtonsView());
+                ASSERT_GT(tabs->segmentedButtonsView()->buttons().size(), 1u) << "the group has two categories";
+                Person::tapView(tabs->segmentedButtonsView()->buttons()[1]);
+                Person::settle();
+                ASSERT_GT(recommendation->categoriesArray().size(), 1u);
+                EXPECT_EQ(recommendation->selectedCategory(), textOf(recommendation->categoriesArray()[1]->code()));
+            }
+            const auto path = firstOffered();
+            ASSERT_TRUE(path) << "the group offers a product (" << moved << " moved; sections "
+                              << offered->numberOfSections() << ")";
+            offered->scrollToItemAtIndexPath(*path, ui::CollectionViewScrollPosition::None, false);
+            Person::settle(0.3);
+            auto cell = offered->cellForItemAtIndexPath(*path);
+            ASSERT_TRUE(cell);
+            Person::tapView(cell);
+            Person::settle();
+        }
+        auto chosen = recommendation->selectedItemsCollectionView();
+        ASSERT_TRUE(chosen);
+        long lines = 0;
+        for (long section = 0; section < chosen->numberOfSections(); ++section)
+            lines += chosen->numberOfItemsInSection(section);
+        EXPECT_EQ(lines, 2) << "two products in the selection";
+        shoot("t7-recommendation-chosen");
+
+        // Save, from the pages' bar.
+        auto save = barButton(*pages, true);
+        ASSERT_TRUE(save);
+        Person::tapView(save);
+        Person::waitFor([&] { return !Person::shown<CustomerNewPageViewController>() || Person::alert(); }, 30);
+        Person::settle();
+        EXPECT_FALSE(Person::alert()) << Person::alertText();
+        // Back on the search, whose row of the new customer sets its masked address a point into the name's line.
+        shoot("t8-saved", [](const testsupport::ScreenFinding& f) {
+            return f.kind == testsupport::ScreenFinding::Kind::Overlapping &&
+                   f.view.find("in CustomerSearchTableViewCell") != std::string::npos;
+        });
+        const std::string code = deviceText("SELECT code FROM customer WHERE lname = '" + std::string(kNewLastName) + "'");
+        ASSERT_NE(code, "(none)") << "the customer is stored; " << Person::alertText();
+        EXPECT_EQ(deviceCount("SELECT count(*) FROM custcategory_tran WHERE customer = '" + code +
+                              "' AND clubcategory = 'BEAUTY' AND ((cc_code = 'HAIR' AND csc_code = 'CURLY') OR "
+                              "(cc_code = 'SKIN' AND csc_code = 'DRY'))"),
+                  2)
+            << "both answers stored";
+        EXPECT_EQ(deviceCount("SELECT count(*) FROM pr_tran_master WHERE customer = '" + code + "' AND pr_group = '" +
+                              group + "'"),
+                  1)
+            << "the recommendation's header stored";
+        EXPECT_EQ(deviceCount("SELECT count(*) FROM pr_tran_detail d JOIN pr_tran_master m ON m.map = d.map AND "
+                              "m.pda = d.pda WHERE m.customer = '" + code + "'"),
+                  2)
+            << "its two lines stored";
     });
 }
 

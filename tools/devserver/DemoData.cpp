@@ -506,11 +506,11 @@ void addReferenceData(CentralDatabase& database) {
     Rows countryNames(database, "country_lang_descr", {"code", "language", "descr", "nationality"});
     for (const DemoGreekName& n : kCountriesInGreek)
         countryNames.add({cell(n.code), cell("el"), cell(n.descr), cell(n.nationality)});
-    // The titles of the stores' country; a new customer starts with the default one.
+    // The titles of the stores' country (gender 1 a woman's, 2 a man's); a new customer starts with the default one.
     Rows titles(database, "title", {"code", "country", "descr", "gendre", "def_title"});
-    titles.add({cell("1"), cell(kHomeCountry), cell("Ms"), cell(2), cell(1)});
-    titles.add({cell("2"), cell(kHomeCountry), cell("Mr"), cell(1), cell(0)});
-    titles.add({cell("3"), cell(kHomeCountry), cell("Mrs"), cell(2), cell(0)});
+    titles.add({cell("1"), cell(kHomeCountry), cell("Ms"), cell(1), cell(1)});
+    titles.add({cell("2"), cell(kHomeCountry), cell("Mr"), cell(2), cell(0)});
+    titles.add({cell("3"), cell(kHomeCountry), cell("Mrs"), cell(1), cell(0)});
     Rows ways(database, "communication_way", {"code", "descr", "typeway", "active"});
     for (const DemoCommunicationWay& w : kCommunicationWays)
         ways.add({cell(w.code), cell(w.descr), cell(w.typeway), cell(1)});
