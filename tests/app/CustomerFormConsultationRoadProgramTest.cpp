@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "Categories/NSStringTranslationAdditions.h"
 #include "CustomerPageRoads.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "ProgramDriver.h"
@@ -51,6 +52,9 @@ using programtest::Person;
 constexpr const char* kCustomer = "C00002";
 // The last name of the new customers the roads save.
 constexpr const char* kNewLastName = "Formroad";
+// The demo club whose new customers need a consultation, and the last name of the one the road saves there.
+constexpr const char* kStudioClub = "CL03";
+constexpr const char* kStudioLastName = "Studioroad";
 
 class CustomerFormConsultationRoadProgramTest : public programtest::RoadTest<::testing::TestWithParam<const char*>> {
 protected:
@@ -82,6 +86,19 @@ protected:
                 h && h->custCategory() && textOf(h->custCategory()->code()) == code)
                 return h;
         return nullptr;
+    }
+    // The search's new customer in the club: the new-customer pages, once shown (null, with a failure, if not).
+    static std::shared_ptr<CustomerNewPageViewController> openNewCustomerPages(CustomerSearchViewController& search,
+                                                                              const std::string& club) {
+        customerroads::startNewCustomerInClub(search, club);
+        Person::waitFor([&] { return Person::shown<CustomerNewPageViewController>() || Person::alert(); }, 30);
+        Person::settle();
+        auto pages = Person::shown<CustomerNewPageViewController>();
+        EXPECT_TRUE(pages) << Person::alertText();
+        if (pages) {
+            EXPECT_EQ(pages->clubCode(), club);
+        }
+        return pages;
     }
     // The page at the index shown, as its tab is tapped.
     static void openPage(CustomerNewPageViewController& pages, std::uint64_t index) {
@@ -280,12 +297,8 @@ TEST_P(CustomerFormConsultationRoadProgramTest, OnAPhoneTheFormsConsultationSect
 // its products moved into the selection; Save stores the customer, the consultation and the recommendation at once.
 TEST_P(CustomerFormConsultationRoadProgramTest, OnATabletTheNewCustomersPagesSaveTheCustomerConsultationAndRecommendation) {
     startOn("tablet", [&](CustomerSearchViewController& search) {
-        customerroads::startNewCustomerInClub(search, "CL01");
-        ASSERT_TRUE(
-            Person::waitFor([&] { return Person::shown<CustomerNewPageViewController>() || Person::alert(); }, 30));
-        Person::settle();
-        auto pages = Person::shown<CustomerNewPageViewController>();
-        ASSERT_TRUE(pages) << Person::alertText();
+        auto pages = openNewCustomerPages(search, "CL01");
+        ASSERT_TRUE(pages);
         auto form = pages->customerEditViewController();
         ASSERT_TRUE(form) << "the form is the first page";
         auto consultation =
@@ -313,6 +326,29 @@ TEST_P(CustomerFormConsultationRoadProgramTest, OnATabletTheNewCustomersPagesSav
         EXPECT_EQ(consultation->faceImageView()->currentState(), CustomerCategoriesViewController::kFemaleFaceState)
             << "the new customer's default title is a woman's: her face is pictured";
         shoot("t3-consultation-grid");
+        // While a category's answers are open over the blurred page, the form's tab does not take the pages away.
+        {
+            auto grid = consultation->buttonsCollectionView();
+            ASSERT_TRUE(grid);
+            std::shared_ptr<CustomerCategoryColletionViewCell> eyes;
+            for (long item = 0; item < grid->numberOfItemsInSection(0) && !eyes; ++item)
+                if (auto cell = std::dynamic_pointer_cast<CustomerCategoryColletionViewCell>(
+                        grid->cellForItemAtIndexPath(ns::IndexPath{0, item}));
+                    cell && cell->custCategory() && textOf(cell->custCategory()->code()) == "EYES")
+                    eyes = cell;
+            ASSERT_TRUE(eyes);
+            Person::tapView(eyes);
+            Person::settle();
+            ASSERT_TRUE(shownPicker(*consultation)) << "the eye colours are open";
+            EXPECT_FALSE(consultation->shouldContinueToOtherViewController());
+            openPage(*pages, 0);
+            EXPECT_EQ(pages->selectedViewController(), consultation) << "the pages stay on the consultation";
+            auto back = barButton(*shownPicker(*consultation), false);
+            ASSERT_TRUE(back);
+            Person::tapView(back);
+            Person::settle();
+            EXPECT_TRUE(consultation->shouldContinueToOtherViewController());
+        }
         chooseOnTheGrid(*consultation, "HAIR", {"Curly"});
         shoot("t4-consultation-grid-answered");
         chooseOnTheList(*consultation, "SKIN", {"Dry"});
@@ -398,6 +434,77 @@ TEST_P(CustomerFormConsultationRoadProgramTest, OnATabletTheNewCustomersPagesSav
                               "m.pda = d.pda WHERE m.customer = '" + code + "'"),
                   2)
             << "its two lines stored";
+    });
+}
+
+// The third club asks every new customer for a consultation: on a tablet the new-customer pages' Save with the form
+// filled but no answer says so over the consultation page, which the pages turn to, and stores nothing; an answer
+// chosen on the list, Save stores the customer with it.
+TEST_P(CustomerFormConsultationRoadProgramTest, ANewCustomerOfTheStudioClubIsSavedOnlyWithAConsultation) {
+    startOn("tablet", [&](CustomerSearchViewController& search) {
+        auto pages = openNewCustomerPages(search, kStudioClub);
+        ASSERT_TRUE(pages);
+        auto form = pages->customerEditViewController();
+        auto consultation =
+            std::dynamic_pointer_cast<CustomerCategoriesViewController>(pages->customerCategoriesViewController());
+        ASSERT_TRUE(form && consultation);
+        Person::typeIntoRow(*form, "fname", "Chloe");
+        Person::typeIntoRow(*form, "lname", kStudioLastName);
+        Person::typeIntoRow(*form, "email", "chloe.studio@example.com");
+        auto save = barButton(*pages, true);
+        ASSERT_TRUE(save);
+        Person::tapView(save);
+        ASSERT_TRUE(Person::waitFor([] { return Person::alert() != nullptr; }, 10)) << "the save is refused";
+        const std::string message = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(
+            "alertMessageRequireFilling");
+        const std::string title = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(
+            "menuLabelCustomerConsultation");
+        EXPECT_EQ(Person::alertText(), title + ": " + message);
+        EXPECT_EQ(pages->selectedViewController(), consultation) << "the pages turn to the consultation";
+        shoot("r1-consultation-required");
+        EXPECT_EQ(deviceCount("SELECT count(*) FROM customer WHERE lname = '" + std::string(kStudioLastName) + "'"), 0)
+            << "nothing is stored";
+        ASSERT_TRUE(Person::answerAlert("buttonOK")) << Person::alertText();
+        EXPECT_TRUE(Person::shown<CustomerNewPageViewController>()) << "the pages stay open";
+
+        chooseOnTheList(*consultation, "SKIN", {"Sensitive"});
+        shoot("r2-consultation-answered");
+        Person::tapView(save);
+        Person::waitFor([&] { return !Person::shown<CustomerNewPageViewController>() || Person::alert(); }, 30);
+        Person::settle();
+        ASSERT_FALSE(Person::alert()) << Person::alertText();
+        EXPECT_FALSE(Person::shown<CustomerNewPageViewController>()) << "saved, the pages close";
+        const std::string code =
+            deviceText("SELECT code FROM customer WHERE lname = '" + std::string(kStudioLastName) + "'");
+        ASSERT_NE(code, "(none)");
+        EXPECT_EQ(deviceCount("SELECT count(*) FROM club_customer WHERE customer = '" + code + "' AND club = '" +
+                              kStudioClub + "'"),
+                  1);
+        EXPECT_EQ(deviceCount("SELECT count(*) FROM custcategory_tran WHERE customer = '" + code +
+                              "' AND cc_code = 'SKIN' AND csc_code = 'SENSITIVE' AND clubcategory = 'STUDIO'"),
+                  1);
+    });
+}
+
+// The pages' Cancel goes to the form, which asks before it drops what was typed; Yes closes the pages, saving
+// nothing.
+TEST_P(CustomerFormConsultationRoadProgramTest, TheNewCustomersPagesCancelThroughTheFormAndSaveNothing) {
+    startOn("tablet", [&](CustomerSearchViewController& search) {
+        auto pages = openNewCustomerPages(search, "CL01");
+        ASSERT_TRUE(pages);
+        auto form = pages->customerEditViewController();
+        ASSERT_TRUE(form);
+        Person::typeIntoRow(*form, "lname", "Cancelled");
+        auto cancel = barButton(*pages, false);
+        ASSERT_TRUE(cancel);
+        Person::tapView(cancel);
+        ASSERT_TRUE(Person::waitFor([] { return Person::alert() != nullptr; }, 10)) << "the form asks first";
+        shoot("x1-cancel-asked");
+        ASSERT_TRUE(Person::answerAlert("buttonYes")) << Person::alertText();
+        Person::waitFor([&] { return !Person::shown<CustomerNewPageViewController>(); }, 10);
+        Person::settle();
+        EXPECT_FALSE(Person::shown<CustomerNewPageViewController>());
+        EXPECT_EQ(deviceCount("SELECT count(*) FROM customer WHERE lname = 'Cancelled'"), 0);
     });
 }
 

@@ -16,6 +16,7 @@
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "TableCollectionView/CollectionTableView.h"
 #include "ThemeCategories/UIImageSkin.h"
+#include "PageMenu/PageViewController.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -403,6 +404,13 @@ std::shared_ptr<ui::ViewController> CustomerEditViewController::viewControllerTo
 
 void CustomerEditViewController::selectViewController(const std::shared_ptr<ui::ViewController>& screen) {
     if (!screen) return;
+    // A page of the new-customer pages: the pages show the screen's page (the form's, or a sibling's).
+    if (auto container = topContainerViewController()) {
+        if (auto pages = std::dynamic_pointer_cast<PageViewController>(container->containerZOVViewController())) {
+            pages->selectViewController(screen);
+            return;
+        }
+    }
     if (screen.get() == this) {
         selectSection(0);
         return;
