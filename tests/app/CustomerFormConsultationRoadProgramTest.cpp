@@ -4,6 +4,7 @@
 // audited and pictured under build/screens/road-consultation/.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@
 #include "ProgramDriver.h"
 #include "ProgramRoads.h"
 #include "ScreenAudit.h"
+#include "Synchro/SynchroDB.h"
+#include "GeneralClasses/Globals.h"
 #include "ViewClasses/SegmentedButtonsScrollView.h"
 #include "ViewClasses/SegmentedButtonsView.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -26,6 +29,7 @@
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "customers/edit/CustomerEditViewController.h"
 #include "customers/page/CustomerContainerViewController.h"
+#include "customers/profile/CustomerProfileConsultationCollectionViewCell.h"
 #include "customers/profile/CustomerProfileDetailsViewController.h"
 #include "SlideMenu/SlideMenuButton.h"
 #include "SlideMenu/SlideMenuView.h"
@@ -35,12 +39,14 @@
 #include "recommendations/CustomerCategoriesTableViewCell.h"
 #include "recommendations/CustomerCategoryColletionViewCell.h"
 #include "recommendations/CustomerPersonalRecommendationViewController.h"
+#include "recommendations/CustomerProfilePRCollectionViewCell.h"
 #include "recommendations/CustSubCategoryPickerViewController.h"
 #include "recommendations/CustomerCategoriesViewController.h"
 #include "recommendations/CustomerCategoryOverViewTableView.h"
 #include "recommendations/CustomerSubCategoriesTableViewCell.h"
 #include "records/CustCategory.h"
 #include "records/PrCategory.h"
+#include "records/PrTranDetail.h"
 #include "records/RecordValues.h"
 
 namespace {
@@ -55,6 +61,8 @@ constexpr const char* kNewLastName = "Formroad";
 // The demo club whose new customers need a consultation, and the last name of the one the road saves there.
 constexpr const char* kStudioClub = "CL03";
 constexpr const char* kStudioLastName = "Studioroad";
+// The last name of the new customer whose consultation and recommendation go to a second device.
+constexpr const char* kSyncedLastName = "Syncedroad";
 
 class CustomerFormConsultationRoadProgramTest : public programtest::RoadTest<::testing::TestWithParam<const char*>> {
 protected:
@@ -99,6 +107,23 @@ protected:
             EXPECT_EQ(pages->clubCode(), club);
         }
         return pages;
+    }
+    // The profile's section of the identifier opened by its tab (false, with a failure, when it has none).
+    static bool openProfileSection(CustomerProfileDetailsViewController& profile, std::int64_t identifier) {
+        for (std::uint64_t index = 0; index < profile.sectionsArray().size(); ++index) {
+            if (profile.getSectionIdentifierForSection(index) != ns::Value(identifier)) continue;
+            auto tabs = profile.topSectionsScrollView();
+            EXPECT_TRUE(tabs && tabs->segmentedButtonsView());
+            if (!tabs || !tabs->segmentedButtonsView()) return false;
+            tabs->selectSegmentAtIndex(static_cast<std::int64_t>(index));
+            Person::settle(0.3);
+            Person::tapView(tabs->segmentedButtonsView()->getButtonForIndex(index));
+            Person::settle();
+            EXPECT_EQ(profile.selectedSection(), index);
+            return true;
+        }
+        ADD_FAILURE() << "the profile has no section " << identifier;
+        return false;
     }
     // The page at the index shown, as its tab is tapped.
     static void openPage(CustomerNewPageViewController& pages, std::uint64_t index) {
@@ -507,6 +532,155 @@ TEST_P(CustomerFormConsultationRoadProgramTest, TheNewCustomersPagesCancelThroug
         EXPECT_EQ(deviceCount("SELECT count(*) FROM customer WHERE lname = 'Cancelled'"), 0);
     });
 }
+
+// Through the development web service: a new customer's consultation and recommendation saved from the customer
+// form's pages reach the central database with the synchroniser's pass (the shipped lists), and a second device
+// (its files gone, so a device of its own, at another store) shows both on its profile's consultation and
+// recommendation cards.
+class CustomerFormSyncEndToEndTest : public CustomerFormConsultationRoadProgramTest {};
+
+TEST_P(CustomerFormSyncEndToEndTest, TheFormsConsultationAndRecommendationReachASecondDevicesProfileCards) {
+    std::string code;
+    std::string item;
+    startOn("tablet", [&](CustomerSearchViewController& search) {
+        auto pages = openNewCustomerPages(search, "CL01");
+        ASSERT_TRUE(pages);
+        auto form = pages->customerEditViewController();
+        auto consultation =
+            std::dynamic_pointer_cast<CustomerCategoriesViewController>(pages->customerCategoriesViewController());
+        auto recommendation = std::dynamic_pointer_cast<CustomerPersonalRecommendationViewController>(
+            pages->customerPersonalRecommendationViewController());
+        ASSERT_TRUE(form && consultation && recommendation);
+        Person::typeIntoRow(*form, "fname", "Sofia");
+        Person::typeIntoRow(*form, "lname", kSyncedLastName);
+        Person::typeIntoRow(*form, "email", "sofia.synced@example.com");
+        openPage(*pages, 1);
+        chooseOnTheList(*consultation, "FABRIC", {"Linen", "Wool"});
+        openPage(*pages, 2);
+        ASSERT_TRUE(recommendation->isGroupPickerOpen());
+        Person::tapView(
+            recommendation->modelDataPickerVC()->modelDataCollectionView()->cellForItemAtIndexPath(ns::IndexPath{0, 0}));
+        Person::settle();
+        auto offered = recommendation->recommendedItemsCollectionView();
+        ASSERT_TRUE(offered && offered->numberOfSections() > 0 && offered->numberOfItemsInSection(0) > 0);
+        Person::tapView(offered->cellForItemAtIndexPath(ns::IndexPath{0, 0}));
+        Person::settle();
+        Person::tapView(barButton(*pages, true));
+        Person::waitFor([&] { return !Person::shown<CustomerNewPageViewController>() || Person::alert(); }, 30);
+        Person::settle();
+        ASSERT_FALSE(Person::alert()) << Person::alertText();
+        code = deviceText("SELECT code FROM customer WHERE lname = '" + std::string(kSyncedLastName) + "'");
+        ASSERT_NE(code, "(none)");
+        item = deviceText("SELECT d.item FROM pr_tran_detail d JOIN pr_tran_master m ON m.map = d.map AND m.pda = "
+                          "d.pda WHERE m.customer = '" + code + "'");
+        ASSERT_NE(item, "(none)") << "the recommendation's line is stored";
+
+        // The synchroniser's pass with the shipped lists sends the day's changes.
+        const std::shared_ptr<SynchroDB>& synchro = SynchroDB::sharedSynchroDB();
+        synchro->runSynchronizerNow();
+        const auto unsent = [&] {
+            return deviceCount("SELECT (SELECT count(*) FROM custcategory_tran_log WHERE log_transfer = 0) + "
+                               "(SELECT count(*) FROM pr_tran_master_log WHERE log_transfer = 0) + "
+                               "(SELECT count(*) FROM pr_tran_detail_log WHERE log_transfer = 0) + "
+                               "(SELECT count(*) FROM customer_log WHERE log_transfer = 0)");
+        };
+        ASSERT_TRUE(Person::waitFor([&] { return unsent() == 0; }, 120)) << unsent() << " changes left unsent";
+        Person::waitFor([&] { return !synchro->isPassDispatchedForTesting() && !synchro->isExecuting(); }, 120);
+        EXPECT_TRUE(Person::waitFor(
+            [&] {
+                return program.centralText("SELECT count(*) FROM custcategory_tran WHERE customer = '" + code +
+                                           "' AND cc_code = 'FABRIC' AND clubcategory = 'BEAUTY'") == "2" &&
+                       program.centralText("SELECT count(*) FROM pr_tran_detail WHERE customer = '" + code +
+                                           "' AND item = '" + item + "'") == "1";
+            },
+            30))
+            << "the consultation and the recommendation reach the central database";
+        EXPECT_EQ(program.centralText("SELECT count(*) FROM pr_tran_master WHERE customer = '" + code + "'"), "1");
+    });
+    ASSERT_FALSE(code.empty());
+    if (HasFatalFailure()) return;
+
+    // The second device: the program closed and started again with the first device's files gone (its database,
+    // settings and keychain; the folders stay where the process found them) and no device identifier yet, so that
+    // it makes one of its own.
+    program.close();
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(program.dataDirectory()))
+        if (!entry.is_directory()) files.push_back(entry.path());
+    for (const auto& file : files) std::filesystem::remove(file);
+    const std::string firstDevice = Globals::sharedSingletonInstance()->pda();
+    Globals::sharedSingletonInstance()->setPda("");
+    programtest::ProgramOptions options;
+    options.device = "tablet";
+    options.skin = GetParam();
+    // At another store of the user, whose demo history for a new device goes to that store's own first customers.
+    devserver::DemoLogin demo;
+    for (const devserver::DemoLogin& login : devserver::DemoData::logins())
+        if (login.user == programtest::Program::demoLogin(0).user && login.store != programtest::Program::demoLogin(0).store)
+            demo = login;
+    ASSERT_FALSE(demo.store.empty()) << "the user works at two stores";
+    program.start(options, [&] {
+        auto main = Person::startShift(Person::logIn(demo), demo);
+        ASSERT_TRUE(main) << Person::alertText();
+        EXPECT_NE(Globals::sharedSingletonInstance()->pda(), firstDevice) << "a device of its own";
+        Person::settle();
+        auto search = waitForScreen<CustomerSearchViewController>(30);
+        ASSERT_TRUE(search);
+        auto page = customerroads::openCustomer(*search, code);
+        ASSERT_TRUE(page) << Person::alertText();
+        EXPECT_TRUE(Person::waitFor([] { return !ZOVProgressHUD::isVisible(); }, 60));
+        Person::settle(0.5);
+        EXPECT_EQ(deviceCount("SELECT count(*) FROM custcategory_tran WHERE customer = '" + code + "'"), 2)
+            << "the second device has the consultation";
+        auto profile = findScreen<CustomerProfileDetailsViewController>(page);
+        ASSERT_TRUE(profile);
+
+        // The profile's consultation card: the fabrics with both answers.
+        ASSERT_TRUE(openProfileSection(*profile, 32));
+        shoot("e1-second-device-consultation-card");
+        std::shared_ptr<CustomerProfileConsultationCollectionViewCell> consultationCard;
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                consultationCard = customerroads::findView<CustomerProfileConsultationCollectionViewCell>(
+                    page->view(), [](CustomerProfileConsultationCollectionViewCell& c) { return c.window() != nullptr; });
+                return consultationCard && !consultationCard->overview().empty();
+            },
+            30))
+            << "the consultation card lists the answers";
+        auto overview = std::dynamic_pointer_cast<CustomerCategoryOverViewTableView>(consultationCard->overviewTableView());
+        ASSERT_TRUE(overview) << "the card shows the consultation's overview";
+        std::vector<std::string> sections;
+        for (const auto& category : overview->sectionsArray()) sections.push_back(textOf(category->code()));
+        EXPECT_EQ(sections, std::vector<std::string>{"FABRIC"});
+        EXPECT_EQ(overview->numberOfRowsInSection(0), 2) << "linen and wool";
+
+        // The profile's recommendation card: the product of the line.
+        ASSERT_TRUE(openProfileSection(*profile, 33));
+        std::shared_ptr<CustomerProfilePRCollectionViewCell> prCard;
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                prCard = customerroads::findView<CustomerProfilePRCollectionViewCell>(
+                    page->view(), [](CustomerProfilePRCollectionViewCell& c) { return c.window() != nullptr; });
+                return prCard && !prCard->sections().keys.empty();
+            },
+            30))
+            << "the recommendation card lists the line";
+        Person::settle();
+        shoot("e2-second-device-recommendation-card");
+        std::vector<std::string> items;
+        for (const auto& [key, lines] : prCard->sections().rows)
+            for (const auto& line : lines) items.push_back(textOf(line->item()));
+        EXPECT_EQ(items, std::vector<std::string>{item});
+        auto table = prCard->mainTableView();
+        ASSERT_TRUE(table);
+        std::int64_t rows = 0;
+        for (std::int64_t section = 0; section < table->numberOfSections(); ++section)
+            rows += table->numberOfRowsInSection(section);
+        EXPECT_EQ(rows, 1) << "the card shows the one line";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Skin, CustomerFormSyncEndToEndTest, ::testing::Values("ZV"));
 
 INSTANTIATE_TEST_SUITE_P(Skins, CustomerFormConsultationRoadProgramTest, ::testing::Values("ZV", "ZVDark"));
 
