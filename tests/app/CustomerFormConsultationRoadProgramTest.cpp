@@ -462,6 +462,35 @@ TEST_P(CustomerFormConsultationRoadProgramTest, OnATabletTheNewCustomersPagesSav
     });
 }
 
+// On a phone the new-customer pages have the form and the consultation page (no recommendation: no phone screen).
+// The consultation is shown by its page only: the form, which hosts it as a section of its own when it stands
+// alone, leaves that section out beside the page, which would otherwise take the screen's view out of the section.
+TEST_P(CustomerFormConsultationRoadProgramTest, OnAPhoneTheNewCustomersConsultationIsItsPage) {
+    startOn("phone", [&](CustomerSearchViewController& search) {
+        auto pages = openNewCustomerPages(search, "CL01");
+        ASSERT_TRUE(pages);
+        auto form = pages->customerEditViewController();
+        ASSERT_TRUE(form);
+        EXPECT_FALSE(pages->customerPersonalRecommendationViewController()) << "a phone has no recommendation page";
+        auto page = pages->customerCategoriesViewController();
+        ASSERT_TRUE(page) << "the consultation is a page";
+        EXPECT_EQ(form->customerConsulationViewController(), page) << "the form saves the page's choice";
+        EXPECT_FALSE(form->getHeaderItemForTitle("menuLabelCustomerConsultation")) << "no section beside the page";
+        shoot("f1-phone-new-customer");
+        for (int visit = 0; visit < 2; ++visit) {
+            openPage(*pages, 1);
+            EXPECT_EQ(pages->selectedViewController(), page);
+            ASSERT_TRUE(page->isViewLoaded() && page->view()->window()) << "the page shows the consultation";
+            if (visit == 0) shoot("f2-phone-consultation-page");
+            openPage(*pages, 0);
+        }
+        // The form asks for its sibling through the pages.
+        form->selectViewController(page);
+        Person::settle();
+        EXPECT_EQ(pages->selectedViewController(), page);
+    });
+}
+
 // The third club asks every new customer for a consultation: on a tablet the new-customer pages' Save with the form
 // filled but no answer says so over the consultation page, which the pages turn to, and stores nothing; an answer
 // chosen on the list, Save stores the customer with it.
