@@ -47,7 +47,10 @@
 #include "records/CustCategory.h"
 #include "records/PrCategory.h"
 #include "records/PrTranDetail.h"
+#include "ns/MailMessageReader.h"
+#include "ns/UserDefaults.h"
 #include "records/RecordValues.h"
+#include "ui/MailComposeViewController.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -61,6 +64,9 @@ constexpr const char* kNewLastName = "Formroad";
 // The demo club whose new customers need a consultation, and the last name of the one the road saves there.
 constexpr const char* kStudioClub = "CL03";
 constexpr const char* kStudioLastName = "Studioroad";
+// A demo customer who consented to e-mail, and the account the program's mail composer sends from.
+constexpr const char* kMailedCustomer = "C00001";
+constexpr const char* kMailAccount = "tablet@demo-store.example";
 // The last name of the new customer whose consultation and recommendation go to a second device.
 constexpr const char* kSyncedLastName = "Syncedroad";
 
@@ -76,6 +82,12 @@ protected:
         programtest::ProgramOptions options;
         options.device = device;
         options.skin = GetParam();
+        // As `make run` starts it, with its mail account.
+        options.makeHost = [](const AppStartOptions& parsed, std::function<void()> script) {
+            ns::UserDefaults::standard().setObject(ns::Value(kMailAccount),
+                                                   ui::MailComposeViewController::kMailAccountAddressKey);
+            return std::make_unique<programtest::ScriptedHost>(parsed, std::move(script));
+        };
         program.start(options, [&] {
             auto main = Person::startShift(Person::logIn(demo), demo);
             ASSERT_TRUE(main) << Person::alertText();
@@ -559,6 +571,94 @@ TEST_P(CustomerFormConsultationRoadProgramTest, TheNewCustomersPagesCancelThroug
         Person::settle();
         EXPECT_FALSE(Person::shown<CustomerNewPageViewController>());
         EXPECT_EQ(deviceCount("SELECT count(*) FROM customer WHERE lname = 'Cancelled'"), 0);
+    });
+}
+
+// The recommendation mail of a demo customer who consented to e-mail, on a tablet: the profile's recommendation
+// card's edit button opens the recommendation screen; with a product in the selection its mail button opens the
+// composer with the recommendation mail addressed to the customer, and Send leaves it in the data folder's outbox,
+// the template filled with the customer and the product.
+TEST_P(CustomerFormConsultationRoadProgramTest, TheRecommendationMailOfACustomerWhoConsentedLandsInTheOutbox) {
+    startOn("tablet", [&](CustomerSearchViewController& search) {
+        const std::string email = deviceText("SELECT email FROM customer WHERE code = '" + std::string(kMailedCustomer) + "'");
+        ASSERT_NE(email.find('@'), std::string::npos) << email;
+        auto page = customerroads::openCustomer(search, kMailedCustomer);
+        ASSERT_TRUE(page) << Person::alertText();
+        EXPECT_TRUE(Person::waitFor([] { return !ZOVProgressHUD::isVisible(); }, 60));
+        auto profile = findScreen<CustomerProfileDetailsViewController>(page);
+        ASSERT_TRUE(profile);
+        ASSERT_TRUE(openProfileSection(*profile, 33));
+        ASSERT_TRUE(profile->editButton() && profile->editButton()->window()) << "the card offers its edit button";
+        Person::tapView(profile->editButton());
+        auto screen = waitForScreen<CustomerPersonalRecommendationViewController>(20);
+        ASSERT_TRUE(screen) << "the edit button opens the recommendation screen";
+        EXPECT_TRUE(screen->isEmailAllowed()) << "the customer consented to e-mail";
+        if (screen->isGroupPickerOpen()) {
+            Person::tapView(screen->modelDataPickerVC()->modelDataCollectionView()->cellForItemAtIndexPath(
+                ns::IndexPath{0, 0}));
+            Person::settle();
+        }
+        ASSERT_TRUE(screen->selectedGroup());
+        auto chosen = screen->selectedItemsCollectionView();
+        ASSERT_TRUE(chosen);
+        if (chosen->numberOfSections() == 0 || chosen->numberOfItemsInSection(0) == 0) {
+            auto offered = screen->recommendedItemsCollectionView();
+            ASSERT_TRUE(offered && offered->numberOfSections() > 0 && offered->numberOfItemsInSection(0) > 0);
+            Person::tapView(offered->cellForItemAtIndexPath(ns::IndexPath{0, 0}));
+            Person::settle();
+        }
+        ASSERT_GT(chosen->numberOfSections(), 0);
+        // The first product of the selection on show.
+        std::string product;
+        if (auto shown = screen->selectionOfGroup(*screen->selectedGroup()))
+            for (std::size_t at = 0; at < shown->count() && product.empty(); ++at)
+                if (!shown->valueAtIndex(at).empty()) product = textOf(shown->valueAtIndex(at).front()->item());
+        ASSERT_FALSE(product.empty());
+        // The mail is written in the customer's language.
+        const std::string title = deviceText(
+            "SELECT d.descr FROM pr_item_lang_descr d JOIN customer c ON c.code = '" + std::string(kMailedCustomer) +
+            "' AND d.language = c.language WHERE d.code = '" + product + "'");
+        ASSERT_NE(title, "(none)");
+        auto mail = screen->sendEmailButton();
+        ASSERT_TRUE(mail && mail->window() && mail->isEnabled()) << "the mail button is offered";
+        shoot("m1-recommendation-with-mail-button");
+
+        const std::string outbox = program.dataDirectory() + "/Outbox";
+        EXPECT_FALSE(std::filesystem::exists(outbox) && !std::filesystem::is_empty(outbox));
+        Person::tapView(mail);
+        std::shared_ptr<ui::MailComposeViewController> composer;
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                composer = findScreen<ui::MailComposeViewController>(Person::window()->rootViewController());
+                return composer != nullptr || Person::alert();
+            },
+            20))
+            << "the mail button opens the composer";
+        ASSERT_TRUE(composer) << Person::alertText();
+        Person::settle();
+        EXPECT_EQ(composer->message().to, std::vector<std::string>{email});
+        shoot("m2-recommendation-mail");
+        ASSERT_TRUE(composer->sendButton());
+        Person::tapView(composer->sendButton());
+        Person::waitFor([&] { return !findScreen<ui::MailComposeViewController>(Person::window()->rootViewController()); },
+                        10);
+        Person::settle();
+        std::vector<std::string> written;
+        if (std::filesystem::exists(outbox))
+            for (const auto& entry : std::filesystem::directory_iterator(outbox)) written.push_back(entry.path());
+        ASSERT_EQ(written.size(), 1u) << "one mail in " << outbox;
+        ns::Error error;
+        const std::optional<ns::MailMessage> sent = ns::MailMessageReader::readFile(written[0], &error);
+        ASSERT_TRUE(sent) << error.localizedDescription();
+        EXPECT_EQ(sent->from, kMailAccount);
+        EXPECT_EQ(sent->to, std::vector<std::string>{email});
+        EXPECT_TRUE(sent->bodyIsHTML);
+        const std::string first = deviceText("SELECT fname FROM customer WHERE code = '" + std::string(kMailedCustomer) + "'");
+        for (const std::string& piece : {first, title})
+            EXPECT_NE(sent->body.find(piece), std::string::npos) << piece << " in the mail";
+        for (const char* marker : {"REPLACE::CUSTOMERFULLNAME", "REPLACE::RECOMMENDATIONITEMS"})
+            EXPECT_EQ(sent->body.find(marker), std::string::npos) << marker;
+        shoot("m3-recommendation-after-mail");
     });
 }
 
