@@ -89,7 +89,8 @@ struct PersonalRecommendationCollectionViewCellNib {
             detail->bottomAnchor().constraintGreaterThanOrEqualToAnchor(description->bottomAnchor(), 2);
         // So does the photo; a chosen line's strip runs under both, across the cell, so that the two captions of
         // the times of day have the cell's width whatever their language.
-        auto imageToBottom = content->bottomAnchor().constraintEqualToAnchor(imageContainer->bottomAnchor(), kItemMargin);
+        auto imageToBottom =
+            content->bottomAnchor().constraintEqualToAnchor(imageContainer->bottomAnchor(), kItemMargin);
         imageToBottom->setPriority(ui::kLayoutPriorityRequired - 1);
         ui::LayoutConstraint::activateConstraints({
             imageContainer->topAnchor().constraintEqualToAnchor(content->topAnchor(), kItemMargin),
@@ -141,7 +142,8 @@ struct PersonalRecommendationCollectionViewCellNib {
         title->setNumberOfLines(3);
         // The description has no line limit: when the title shows, it is the description that the detail view cuts,
         // never the title that is squeezed to make room for it.
-        title->setContentCompressionResistancePriority(ui::kLayoutPriorityRequired - 1, ui::LayoutConstraintAxis::Vertical);
+        title->setContentCompressionResistancePriority(ui::kLayoutPriorityRequired - 1,
+                                                       ui::LayoutConstraintAxis::Vertical);
         description->setNumberOfLines(0);
         for (const auto& button : {am, pm, info}) button->setTitle("", ui::ControlStateNormal);
 

@@ -7,48 +7,48 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Categories/NSStringTranslationAdditions.h"
 #include "CustomerPageRoads.h"
 #include "EditTableViewController/EditTableViewItem.h"
+#include "GeneralClasses/Globals.h"
+#include "ModelDataPicker/ModelDataPickerCollectionViewController.h"
 #include "ProgramDriver.h"
 #include "ProgramRoads.h"
 #include "ScreenAudit.h"
+#include "SlideMenu/SlideMenuButton.h"
+#include "SlideMenu/SlideMenuView.h"
 #include "Synchro/SynchroDB.h"
-#include "GeneralClasses/Globals.h"
 #include "ViewClasses/SegmentedButtonsScrollView.h"
 #include "ViewClasses/SegmentedButtonsView.h"
 #include "ZOVClasses/ZOVButton.h"
-#include "ModelDataPicker/ModelDataPickerCollectionViewController.h"
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "customers/edit/CustomerEditViewController.h"
 #include "customers/page/CustomerContainerViewController.h"
+#include "customers/page/CustomerNewPageViewController.h"
 #include "customers/profile/CustomerProfileConsultationCollectionViewCell.h"
 #include "customers/profile/CustomerProfileDetailsViewController.h"
-#include "SlideMenu/SlideMenuButton.h"
-#include "SlideMenu/SlideMenuView.h"
 #include "customers/search/CustomerSearchViewController.h"
-#include "customers/page/CustomerNewPageViewController.h"
+#include "ns/MailMessageReader.h"
+#include "ns/UserDefaults.h"
 #include "recommendations/CustCategoryMBHeaderView.h"
+#include "recommendations/CustSubCategoryPickerViewController.h"
 #include "recommendations/CustomerCategoriesTableViewCell.h"
+#include "recommendations/CustomerCategoriesViewController.h"
 #include "recommendations/CustomerCategoryColletionViewCell.h"
+#include "recommendations/CustomerCategoryOverViewTableView.h"
 #include "recommendations/CustomerPersonalRecommendationViewController.h"
 #include "recommendations/CustomerProfilePRCollectionViewCell.h"
-#include "recommendations/CustSubCategoryPickerViewController.h"
-#include "recommendations/CustomerCategoriesViewController.h"
-#include "recommendations/CustomerCategoryOverViewTableView.h"
 #include "recommendations/CustomerSubCategoriesTableViewCell.h"
 #include "records/CustCategory.h"
 #include "records/PrCategory.h"
 #include "records/PrTranDetail.h"
-#include "ns/MailMessageReader.h"
-#include "ns/UserDefaults.h"
 #include "records/RecordValues.h"
 #include "ui/MailComposeViewController.h"
 
@@ -109,7 +109,7 @@ protected:
     }
     // The search's new customer in the club: the new-customer pages, once shown (null, with a failure, if not).
     static std::shared_ptr<CustomerNewPageViewController> openNewCustomerPages(CustomerSearchViewController& search,
-                                                                              const std::string& club) {
+                                                                               const std::string& club) {
         customerroads::startNewCustomerInClub(search, club);
         Person::waitFor([&] { return Person::shown<CustomerNewPageViewController>() || Person::alert(); }, 30);
         Person::settle();
@@ -150,8 +150,9 @@ protected:
     static std::shared_ptr<CustSubCategoryPickerViewController> shownPicker(CustomerCategoriesViewController& screen) {
         std::shared_ptr<ui::NavigationController> navigation = screen.ipadNavigationController();
         if (!navigation) navigation = screen.navigationController();
-        return navigation ? std::dynamic_pointer_cast<CustSubCategoryPickerViewController>(navigation->topViewController())
-                          : nullptr;
+        return navigation
+                   ? std::dynamic_pointer_cast<CustSubCategoryPickerViewController>(navigation->topViewController())
+                   : nullptr;
     }
     // Taps the picker's rows of these titles, then its back button.
     void pick(CustomerCategoriesViewController& screen, const std::vector<std::string>& titles,
@@ -313,9 +314,12 @@ TEST_P(CustomerFormConsultationRoadProgramTest, OnAPhoneTheFormsConsultationSect
         auto save = barButton(*form, true);
         ASSERT_TRUE(save);
         Person::tapView(save);
-        Person::waitFor([&] { return !findScreen<CustomerEditViewController>(Person::window()->rootViewController()) ||
-                                     Person::alert(); },
-                        30);
+        Person::waitFor(
+            [&] {
+                return !findScreen<CustomerEditViewController>(Person::window()->rootViewController()) ||
+                       Person::alert();
+            },
+            30);
         Person::settle();
         EXPECT_FALSE(Person::alert()) << Person::alertText();
         EXPECT_EQ(deviceCount("SELECT count(*) FROM custcategory_tran WHERE customer = '" + std::string(kCustomer) +
@@ -332,7 +336,8 @@ TEST_P(CustomerFormConsultationRoadProgramTest, OnAPhoneTheFormsConsultationSect
 // On a tablet: the search's new customer in the first club opens the new-customer pages; the form page typed, the
 // consultation page answered on its button grid and on its list, the recommendation page's group chosen and two of
 // its products moved into the selection; Save stores the customer, the consultation and the recommendation at once.
-TEST_P(CustomerFormConsultationRoadProgramTest, OnATabletTheNewCustomersPagesSaveTheCustomerConsultationAndRecommendation) {
+TEST_P(CustomerFormConsultationRoadProgramTest,
+       OnATabletTheNewCustomersPagesSaveTheCustomerConsultationAndRecommendation) {
     startOn("tablet", [&](CustomerSearchViewController& search) {
         auto pages = openNewCustomerPages(search, "CL01");
         ASSERT_TRUE(pages);
@@ -456,7 +461,8 @@ TEST_P(CustomerFormConsultationRoadProgramTest, OnATabletTheNewCustomersPagesSav
             return f.kind == testsupport::ScreenFinding::Kind::Overlapping &&
                    f.view.find("in CustomerSearchTableViewCell") != std::string::npos;
         });
-        const std::string code = deviceText("SELECT code FROM customer WHERE lname = '" + std::string(kNewLastName) + "'");
+        const std::string code =
+            deviceText("SELECT code FROM customer WHERE lname = '" + std::string(kNewLastName) + "'");
         ASSERT_NE(code, "(none)") << "the customer is stored; " << Person::alertText();
         EXPECT_EQ(deviceCount("SELECT count(*) FROM custcategory_tran WHERE customer = '" + code +
                               "' AND clubcategory = 'BEAUTY' AND ((cc_code = 'HAIR' AND csc_code = 'CURLY') OR "
@@ -468,7 +474,8 @@ TEST_P(CustomerFormConsultationRoadProgramTest, OnATabletTheNewCustomersPagesSav
                   1)
             << "the recommendation's header stored";
         EXPECT_EQ(deviceCount("SELECT count(*) FROM pr_tran_detail d JOIN pr_tran_master m ON m.map = d.map AND "
-                              "m.pda = d.pda WHERE m.customer = '" + code + "'"),
+                              "m.pda = d.pda WHERE m.customer = '" +
+                              code + "'"),
                   2)
             << "its two lines stored";
     });
@@ -521,10 +528,10 @@ TEST_P(CustomerFormConsultationRoadProgramTest, ANewCustomerOfTheStudioClubIsSav
         ASSERT_TRUE(save);
         Person::tapView(save);
         ASSERT_TRUE(Person::waitFor([] { return Person::alert() != nullptr; }, 10)) << "the save is refused";
-        const std::string message = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(
-            "alertMessageRequireFilling");
-        const std::string title = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(
-            "menuLabelCustomerConsultation");
+        const std::string message =
+            NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("alertMessageRequireFilling");
+        const std::string title =
+            NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("menuLabelCustomerConsultation");
         EXPECT_EQ(Person::alertText(), title + ": " + message);
         EXPECT_EQ(pages->selectedViewController(), consultation) << "the pages turn to the consultation";
         shoot("r1-consultation-required");
@@ -580,7 +587,8 @@ TEST_P(CustomerFormConsultationRoadProgramTest, TheNewCustomersPagesCancelThroug
 // the template filled with the customer and the product.
 TEST_P(CustomerFormConsultationRoadProgramTest, TheRecommendationMailOfACustomerWhoConsentedLandsInTheOutbox) {
     startOn("tablet", [&](CustomerSearchViewController& search) {
-        const std::string email = deviceText("SELECT email FROM customer WHERE code = '" + std::string(kMailedCustomer) + "'");
+        const std::string email =
+            deviceText("SELECT email FROM customer WHERE code = '" + std::string(kMailedCustomer) + "'");
         ASSERT_NE(email.find('@'), std::string::npos) << email;
         auto page = customerroads::openCustomer(search, kMailedCustomer);
         ASSERT_TRUE(page) << Person::alertText();
@@ -594,8 +602,8 @@ TEST_P(CustomerFormConsultationRoadProgramTest, TheRecommendationMailOfACustomer
         ASSERT_TRUE(screen) << "the edit button opens the recommendation screen";
         EXPECT_TRUE(screen->isEmailAllowed()) << "the customer consented to e-mail";
         if (screen->isGroupPickerOpen()) {
-            Person::tapView(screen->modelDataPickerVC()->modelDataCollectionView()->cellForItemAtIndexPath(
-                ns::IndexPath{0, 0}));
+            Person::tapView(
+                screen->modelDataPickerVC()->modelDataCollectionView()->cellForItemAtIndexPath(ns::IndexPath{0, 0}));
             Person::settle();
         }
         ASSERT_TRUE(screen->selectedGroup());
@@ -615,9 +623,9 @@ TEST_P(CustomerFormConsultationRoadProgramTest, TheRecommendationMailOfACustomer
                 if (!shown->valueAtIndex(at).empty()) product = textOf(shown->valueAtIndex(at).front()->item());
         ASSERT_FALSE(product.empty());
         // The mail is written in the customer's language.
-        const std::string title = deviceText(
-            "SELECT d.descr FROM pr_item_lang_descr d JOIN customer c ON c.code = '" + std::string(kMailedCustomer) +
-            "' AND d.language = c.language WHERE d.code = '" + product + "'");
+        const std::string title =
+            deviceText("SELECT d.descr FROM pr_item_lang_descr d JOIN customer c ON c.code = '" +
+                       std::string(kMailedCustomer) + "' AND d.language = c.language WHERE d.code = '" + product + "'");
         ASSERT_NE(title, "(none)");
         auto mail = screen->sendEmailButton();
         ASSERT_TRUE(mail && mail->window() && mail->isEnabled()) << "the mail button is offered";
@@ -640,8 +648,8 @@ TEST_P(CustomerFormConsultationRoadProgramTest, TheRecommendationMailOfACustomer
         shoot("m2-recommendation-mail");
         ASSERT_TRUE(composer->sendButton());
         Person::tapView(composer->sendButton());
-        Person::waitFor([&] { return !findScreen<ui::MailComposeViewController>(Person::window()->rootViewController()); },
-                        10);
+        Person::waitFor(
+            [&] { return !findScreen<ui::MailComposeViewController>(Person::window()->rootViewController()); }, 10);
         Person::settle();
         std::vector<std::string> written;
         if (std::filesystem::exists(outbox))
@@ -653,7 +661,8 @@ TEST_P(CustomerFormConsultationRoadProgramTest, TheRecommendationMailOfACustomer
         EXPECT_EQ(sent->from, kMailAccount);
         EXPECT_EQ(sent->to, std::vector<std::string>{email});
         EXPECT_TRUE(sent->bodyIsHTML);
-        const std::string first = deviceText("SELECT fname FROM customer WHERE code = '" + std::string(kMailedCustomer) + "'");
+        const std::string first =
+            deviceText("SELECT fname FROM customer WHERE code = '" + std::string(kMailedCustomer) + "'");
         for (const std::string& piece : {first, title})
             EXPECT_NE(sent->body.find(piece), std::string::npos) << piece << " in the mail";
         for (const char* marker : {"REPLACE::CUSTOMERFULLNAME", "REPLACE::RECOMMENDATIONITEMS"})
@@ -687,8 +696,8 @@ TEST_P(CustomerFormSyncEndToEndTest, TheFormsConsultationAndRecommendationReachA
         chooseOnTheList(*consultation, "FABRIC", {"Linen", "Wool"});
         openPage(*pages, 2);
         ASSERT_TRUE(recommendation->isGroupPickerOpen());
-        Person::tapView(
-            recommendation->modelDataPickerVC()->modelDataCollectionView()->cellForItemAtIndexPath(ns::IndexPath{0, 0}));
+        Person::tapView(recommendation->modelDataPickerVC()->modelDataCollectionView()->cellForItemAtIndexPath(
+            ns::IndexPath{0, 0}));
         Person::settle();
         auto offered = recommendation->recommendedItemsCollectionView();
         ASSERT_TRUE(offered && offered->numberOfSections() > 0 && offered->numberOfItemsInSection(0) > 0);
@@ -700,18 +709,21 @@ TEST_P(CustomerFormSyncEndToEndTest, TheFormsConsultationAndRecommendationReachA
         ASSERT_FALSE(Person::alert()) << Person::alertText();
         code = deviceText("SELECT code FROM customer WHERE lname = '" + std::string(kSyncedLastName) + "'");
         ASSERT_NE(code, "(none)");
-        item = deviceText("SELECT d.item FROM pr_tran_detail d JOIN pr_tran_master m ON m.map = d.map AND m.pda = "
-                          "d.pda WHERE m.customer = '" + code + "'");
+        item = deviceText(
+            "SELECT d.item FROM pr_tran_detail d JOIN pr_tran_master m ON m.map = d.map AND m.pda = "
+            "d.pda WHERE m.customer = '" +
+            code + "'");
         ASSERT_NE(item, "(none)") << "the recommendation's line is stored";
 
         // The synchroniser's pass with the shipped lists sends the day's changes.
         const std::shared_ptr<SynchroDB>& synchro = SynchroDB::sharedSynchroDB();
         synchro->runSynchronizerNow();
         const auto unsent = [&] {
-            return deviceCount("SELECT (SELECT count(*) FROM custcategory_tran_log WHERE log_transfer = 0) + "
-                               "(SELECT count(*) FROM pr_tran_master_log WHERE log_transfer = 0) + "
-                               "(SELECT count(*) FROM pr_tran_detail_log WHERE log_transfer = 0) + "
-                               "(SELECT count(*) FROM customer_log WHERE log_transfer = 0)");
+            return deviceCount(
+                "SELECT (SELECT count(*) FROM custcategory_tran_log WHERE log_transfer = 0) + "
+                "(SELECT count(*) FROM pr_tran_master_log WHERE log_transfer = 0) + "
+                "(SELECT count(*) FROM pr_tran_detail_log WHERE log_transfer = 0) + "
+                "(SELECT count(*) FROM customer_log WHERE log_transfer = 0)");
         };
         ASSERT_TRUE(Person::waitFor([&] { return unsent() == 0; }, 120)) << unsent() << " changes left unsent";
         Person::waitFor([&] { return !synchro->isPassDispatchedForTesting() && !synchro->isExecuting(); }, 120);
@@ -745,7 +757,8 @@ TEST_P(CustomerFormSyncEndToEndTest, TheFormsConsultationAndRecommendationReachA
     // At another store of the user, whose demo history for a new device goes to that store's own first customers.
     devserver::DemoLogin demo;
     for (const devserver::DemoLogin& login : devserver::DemoData::logins())
-        if (login.user == programtest::Program::demoLogin(0).user && login.store != programtest::Program::demoLogin(0).store)
+        if (login.user == programtest::Program::demoLogin(0).user &&
+            login.store != programtest::Program::demoLogin(0).store)
             demo = login;
     ASSERT_FALSE(demo.store.empty()) << "the user works at two stores";
     program.start(options, [&] {
@@ -771,12 +784,14 @@ TEST_P(CustomerFormSyncEndToEndTest, TheFormsConsultationAndRecommendationReachA
         ASSERT_TRUE(Person::waitFor(
             [&] {
                 consultationCard = customerroads::findView<CustomerProfileConsultationCollectionViewCell>(
-                    page->view(), [](CustomerProfileConsultationCollectionViewCell& c) { return c.window() != nullptr; });
+                    page->view(),
+                    [](CustomerProfileConsultationCollectionViewCell& c) { return c.window() != nullptr; });
                 return consultationCard && !consultationCard->overview().empty();
             },
             30))
             << "the consultation card lists the answers";
-        auto overview = std::dynamic_pointer_cast<CustomerCategoryOverViewTableView>(consultationCard->overviewTableView());
+        auto overview =
+            std::dynamic_pointer_cast<CustomerCategoryOverViewTableView>(consultationCard->overviewTableView());
         ASSERT_TRUE(overview) << "the card shows the consultation's overview";
         std::vector<std::string> sections;
         for (const auto& category : overview->sectionsArray()) sections.push_back(textOf(category->code()));

@@ -33,8 +33,9 @@ TEST_F(RecommendationChosenCellTest, BothTimesAndTheTitleFitAChosenProductsCell)
         auto item = std::make_shared<PrItem>();
         item->setItem(ns::Value("PX"));
         item->setDescr(ns::Value("Mild shampoo"));
-        item->setFull_descr(ns::Value("For daily washing, also of coloured hair; a long text that needs more lines "
-                                      "than the cell has, so that the title must not give way to it."));
+        item->setFull_descr(
+            ns::Value("For daily washing, also of coloured hair; a long text that needs more lines "
+                      "than the cell has, so that the title must not give way to it."));
         item->setUsed_daily(ns::Value(3));
         auto line = std::make_shared<PrTranDetail>();
         line->initWithDefaultValues();

@@ -657,8 +657,8 @@ void addReferenceData(CentralDatabase& database) {
         schemes.add({cell(c.code), cell(kCurrency), ns::Value(1.0), cell(365), cell(1), cell(0), cell(kRightsFrom),
                      cell(kRightsTo), cell(kRightsFrom), cell(kRightsTo), cell(1), cell(1)});
     }
-    clubs.add({cell(kStudioDemoClub.code), cell(kStudioDemoClub.descr), cell(1), cell(1), cell(1), cell(kStudioDemoClub.sort),
-               cell(kStudioDemoClub.scenario)});
+    clubs.add({cell(kStudioDemoClub.code), cell(kStudioDemoClub.descr), cell(1), cell(1), cell(1),
+               cell(kStudioDemoClub.sort), cell(kStudioDemoClub.scenario)});
 
     Rows kinds(database, "document_type", {"codeid", "descr", "calc_report_pricelist", "calc_report_vat"});
     kinds.add({cell(1), cell("Order"), cell(0), cell(0)});

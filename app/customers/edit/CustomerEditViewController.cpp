@@ -14,9 +14,9 @@
 #include "ModelDataPicker/ModelDataPicker.h"
 #include "ModelDataPicker/ModelDataPickerObject.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
+#include "PageMenu/PageViewController.h"
 #include "TableCollectionView/CollectionTableView.h"
 #include "ThemeCategories/UIImageSkin.h"
-#include "PageMenu/PageViewController.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -581,7 +581,8 @@ bool CustomerEditViewController::addHostedSection(const std::shared_ptr<ZOVViewC
     if (section == kNotFound) return false;
     // A screen that is a page beside the form already (a phone's new-customer pages) is shown by its page: one
     // screen's view cannot stand in the form's section and in its page at once.
-    if (auto pages = containingPages(); pages && pages->getIndexForViewController(screen) != PageViewController::kNotFound)
+    if (auto pages = containingPages();
+        pages && pages->getIndexForViewController(screen) != PageViewController::kNotFound)
         return false;
     auto header = EditTableViewItem::initWithColumnName("");
     header->setTitle(title);
