@@ -189,6 +189,67 @@ protected:
         Person::settle();
         pick(screen, titles, "t4a-consultation-grid-" + code);
     }
+    // A category's header of the single view tapped and its answers chosen.
+    void chooseInTheOverview(CustomerCategoriesViewController& screen, const std::string& code,
+                             const std::vector<std::string>& titles) {
+        auto overview = screen.categoriesOverviewTableView();
+        ASSERT_TRUE(overview);
+        auto header = categoryHeader(*overview, code);
+        ASSERT_TRUE(header) << "the overview has a header for " << code;
+        Person::tapView(header->custCategoryDescrLabel());
+        Person::settle();
+        pick(screen, titles, "");
+    }
+    // The studio club's new customer on the device: refused without a consultation, saved with one.
+    void studioRoad(const char* device) {
+        startOn(device, [&](CustomerSearchViewController& search) {
+            auto pages = openNewCustomerPages(search, kStudioClub);
+            ASSERT_TRUE(pages);
+            auto form = pages->customerEditViewController();
+            auto consultation =
+                std::dynamic_pointer_cast<CustomerCategoriesViewController>(pages->customerCategoriesViewController());
+            ASSERT_TRUE(form && consultation);
+            Person::typeIntoRow(*form, "fname", "Chloe");
+            Person::typeIntoRow(*form, "lname", kStudioLastName);
+            Person::typeIntoRow(*form, "email", "chloe.studio@example.com");
+            auto save = barButton(*pages, true);
+            ASSERT_TRUE(save);
+            Person::tapView(save);
+            ASSERT_TRUE(Person::waitFor([] { return Person::alert() != nullptr; }, 10)) << "the save is refused";
+            const std::string message =
+                NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("alertMessageRequireFilling");
+            const std::string title =
+                NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("menuLabelCustomerConsultation");
+            EXPECT_EQ(Person::alertText(), title + ": " + message);
+            EXPECT_EQ(pages->selectedViewController(), consultation) << "the pages turn to the consultation";
+            shoot(std::string(device) + "-r1-consultation-required");
+            EXPECT_EQ(deviceCount("SELECT count(*) FROM customer WHERE lname = '" + std::string(kStudioLastName) + "'"),
+                      0)
+                << "nothing is stored";
+            ASSERT_TRUE(Person::answerAlert("buttonOK")) << Person::alertText();
+            EXPECT_TRUE(Person::shown<CustomerNewPageViewController>()) << "the pages stay open";
+
+            if (std::string(device) == "tablet")
+                chooseOnTheList(*consultation, "SKIN", {"Sensitive"});
+            else
+                chooseInTheOverview(*consultation, "SKIN", {"Sensitive"});
+            shoot(std::string(device) + "-r2-consultation-answered");
+            Person::tapView(save);
+            Person::waitFor([&] { return !Person::shown<CustomerNewPageViewController>() || Person::alert(); }, 30);
+            Person::settle();
+            ASSERT_FALSE(Person::alert()) << Person::alertText();
+            EXPECT_FALSE(Person::shown<CustomerNewPageViewController>()) << "saved, the pages close";
+            const std::string code =
+                deviceText("SELECT code FROM customer WHERE lname = '" + std::string(kStudioLastName) + "'");
+            ASSERT_NE(code, "(none)");
+            EXPECT_EQ(deviceCount("SELECT count(*) FROM club_customer WHERE customer = '" + code + "' AND club = '" +
+                                  kStudioClub + "'"),
+                      1);
+            EXPECT_EQ(deviceCount("SELECT count(*) FROM custcategory_tran WHERE customer = '" + code +
+                                  "' AND cc_code = 'SKIN' AND csc_code = 'SENSITIVE' AND clubcategory = 'STUDIO'"),
+                      1);
+        });
+    }
     // A list category's row on the list view tapped and its answers chosen.
     void chooseOnTheList(CustomerCategoriesViewController& screen, const std::string& code,
                          const std::vector<std::string>& titles) {
@@ -514,49 +575,12 @@ TEST_P(CustomerFormConsultationRoadProgramTest, OnAPhoneTheNewCustomersConsultat
 // filled but no answer says so over the consultation page, which the pages turn to, and stores nothing; an answer
 // chosen on the list, Save stores the customer with it.
 TEST_P(CustomerFormConsultationRoadProgramTest, ANewCustomerOfTheStudioClubIsSavedOnlyWithAConsultation) {
-    startOn("tablet", [&](CustomerSearchViewController& search) {
-        auto pages = openNewCustomerPages(search, kStudioClub);
-        ASSERT_TRUE(pages);
-        auto form = pages->customerEditViewController();
-        auto consultation =
-            std::dynamic_pointer_cast<CustomerCategoriesViewController>(pages->customerCategoriesViewController());
-        ASSERT_TRUE(form && consultation);
-        Person::typeIntoRow(*form, "fname", "Chloe");
-        Person::typeIntoRow(*form, "lname", kStudioLastName);
-        Person::typeIntoRow(*form, "email", "chloe.studio@example.com");
-        auto save = barButton(*pages, true);
-        ASSERT_TRUE(save);
-        Person::tapView(save);
-        ASSERT_TRUE(Person::waitFor([] { return Person::alert() != nullptr; }, 10)) << "the save is refused";
-        const std::string message =
-            NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("alertMessageRequireFilling");
-        const std::string title =
-            NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("menuLabelCustomerConsultation");
-        EXPECT_EQ(Person::alertText(), title + ": " + message);
-        EXPECT_EQ(pages->selectedViewController(), consultation) << "the pages turn to the consultation";
-        shoot("r1-consultation-required");
-        EXPECT_EQ(deviceCount("SELECT count(*) FROM customer WHERE lname = '" + std::string(kStudioLastName) + "'"), 0)
-            << "nothing is stored";
-        ASSERT_TRUE(Person::answerAlert("buttonOK")) << Person::alertText();
-        EXPECT_TRUE(Person::shown<CustomerNewPageViewController>()) << "the pages stay open";
+    studioRoad("tablet");
+}
 
-        chooseOnTheList(*consultation, "SKIN", {"Sensitive"});
-        shoot("r2-consultation-answered");
-        Person::tapView(save);
-        Person::waitFor([&] { return !Person::shown<CustomerNewPageViewController>() || Person::alert(); }, 30);
-        Person::settle();
-        ASSERT_FALSE(Person::alert()) << Person::alertText();
-        EXPECT_FALSE(Person::shown<CustomerNewPageViewController>()) << "saved, the pages close";
-        const std::string code =
-            deviceText("SELECT code FROM customer WHERE lname = '" + std::string(kStudioLastName) + "'");
-        ASSERT_NE(code, "(none)");
-        EXPECT_EQ(deviceCount("SELECT count(*) FROM club_customer WHERE customer = '" + code + "' AND club = '" +
-                              kStudioClub + "'"),
-                  1);
-        EXPECT_EQ(deviceCount("SELECT count(*) FROM custcategory_tran WHERE customer = '" + code +
-                              "' AND cc_code = 'SKIN' AND csc_code = 'SENSITIVE' AND clubcategory = 'STUDIO'"),
-                  1);
-    });
+// On a phone the same, the answer chosen on the consultation page's single view.
+TEST_P(CustomerFormConsultationRoadProgramTest, OnAPhoneANewCustomerOfTheStudioClubIsSavedOnlyWithAConsultation) {
+    studioRoad("phone");
 }
 
 // The pages' Cancel goes to the form, which asks before it drops what was typed; Yes closes the pages, saving
