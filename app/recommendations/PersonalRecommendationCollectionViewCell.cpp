@@ -45,7 +45,7 @@ std::int64_t integerOf(const ns::Value& value) { return value.isNull() ? 0 : val
 }  // namespace
 
 // The cell's nib: the photo on the left with the info button in its corner; on the right the title over the
-// description inside a clipping detail view, and under them the AM and PM strip of a chosen line.
+// description inside a clipping detail view, and under both the AM and PM strip of a chosen line.
 struct PersonalRecommendationCollectionViewCellNib {
     static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>&) {
         using Cell = PersonalRecommendationCollectionViewCell;
@@ -85,15 +85,17 @@ struct PersonalRecommendationCollectionViewCellNib {
         // Without the strip (a recommended product) the detail reaches the cell's bottom.
         auto detailToBottom = content->bottomAnchor().constraintEqualToAnchor(detail->bottomAnchor(), kItemMargin);
         detailToBottom->setPriority(ui::LayoutPriority(250));
-        // The photo stands above the strip of a chosen line; without the strip (a recommended product) it reaches
-        // the cell's bottom.
-        auto imageToBottom =
-            content->bottomAnchor().constraintEqualToAnchor(imageContainer->bottomAnchor(), kItemMargin);
         auto descriptionBottom =
             detail->bottomAnchor().constraintGreaterThanOrEqualToAnchor(description->bottomAnchor(), 2);
+        // So does the photo; a chosen line's strip runs under both, across the cell, so that the two captions of
+        // the times of day have the cell's width whatever their language.
+        auto imageToBottom =
+            content->bottomAnchor().constraintEqualToAnchor(imageContainer->bottomAnchor(), kItemMargin);
+        imageToBottom->setPriority(ui::kLayoutPriorityRequired - 1);
         ui::LayoutConstraint::activateConstraints({
             imageContainer->topAnchor().constraintEqualToAnchor(content->topAnchor(), kItemMargin),
             imageContainer->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kItemMargin),
+            imageToBottom,
             imageContainer->widthAnchor().constraintEqualToAnchor(content->widthAnchor(), 0.36, 0),
             info->topAnchor().constraintEqualToAnchor(imageContainer->topAnchor(), 2),
             imageContainer->trailingAnchor().constraintEqualToAnchor(info->trailingAnchor(), 2),
@@ -112,11 +114,9 @@ struct PersonalRecommendationCollectionViewCellNib {
             description->topAnchor().constraintEqualToAnchor(title->bottomAnchor(), 4),
             descriptionBottom,
             buttons->topAnchor().constraintEqualToAnchor(detail->bottomAnchor()),
-            // The strip runs under the photo too: a chosen line's cell in the narrow selection panel has room for
-            // both captions and marks only across its whole width.
-            buttons->topAnchor().constraintEqualToAnchor(imageContainer->bottomAnchor(), 2),
+            buttons->topAnchor().constraintEqualToAnchor(imageContainer->bottomAnchor()),
             buttons->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kItemMargin),
-            buttons->trailingAnchor().constraintEqualToAnchor(detail->trailingAnchor()),
+            content->trailingAnchor().constraintEqualToAnchor(buttons->trailingAnchor(), kItemMargin),
             content->bottomAnchor().constraintEqualToAnchor(buttons->bottomAnchor(), kItemMargin),
             buttons->heightAnchor().constraintEqualToConstant(kItemButtonsHeight),
             amLabel->leadingAnchor().constraintEqualToAnchor(buttons->leadingAnchor(), 6),
@@ -140,8 +140,10 @@ struct PersonalRecommendationCollectionViewCellNib {
             label->setTextAlignment(ui::TextAlignment::Left);
         }
         title->setNumberOfLines(3);
-        // The title keeps its lines; the description under it (shown only in its own state) gives way instead.
-        title->setContentCompressionResistancePriority(ui::LayoutPriority(900), ui::LayoutConstraintAxis::Vertical);
+        // The description has no line limit: when the title shows, it is the description that the detail view cuts,
+        // never the title that is squeezed to make room for it.
+        title->setContentCompressionResistancePriority(ui::kLayoutPriorityRequired - 1,
+                                                       ui::LayoutConstraintAxis::Vertical);
         description->setNumberOfLines(0);
         for (const auto& button : {am, pm, info}) button->setTitle("", ui::ControlStateNormal);
 
@@ -152,7 +154,6 @@ struct PersonalRecommendationCollectionViewCellNib {
         cell->m_itemTitleLabel = title;
         cell->m_itemDescriptionLabel = description;
         cell->m_buttonsView = buttons;
-        cell->m_imageToBottomConstraint = imageToBottom;
         cell->m_amTitleLabel = amLabel;
         cell->m_pmTitleLabel = pmLabel;
         cell->m_amButton = am;
@@ -289,7 +290,6 @@ void PersonalRecommendationCollectionViewCell::applyDescriptionShown(bool animat
 void PersonalRecommendationCollectionViewCell::updateButtonView() {
     if (!m_isTran) {
         if (m_buttonsView) m_buttonsView->removeFromSuperview();
-        if (m_imageToBottomConstraint) m_imageToBottomConstraint->setActive(true);
         return;
     }
     m_buttonsViewUpdated = false;

@@ -23,6 +23,11 @@ constexpr const char* kActivityClub = "CL01";
 constexpr const char* kClubCategory = "BEAUTY";
 constexpr const char* kSecondClub = "CL02";
 constexpr const char* kSecondClubCategory = "STYLE";
+// The third club, whose scenario asks every new customer for a consultation, and its consultation set.
+constexpr const char* kStudioClub = "CL03";
+constexpr const char* kStudioClubCategory = "STUDIO";
+constexpr const char* kStudioScenario = "SC03";
+constexpr const char* kStudioCountry = "GR";
 constexpr const char* kActivityDevice = "TAB-ST01";
 constexpr const char* kActivityStore = "ST01";
 constexpr const char* kActivityUser = "anna";
@@ -207,7 +212,8 @@ void addActivityReferenceData(CentralDatabase& database) {
 
     // The consultations. The first club's: skin type and preferred fabrics as lists, hair, eyes and lips as buttons
     // on the face picture's 3 x 3 grid (hair at the top, eyes in the middle, lips below them). The second club's:
-    // its own set of fabrics and colours. Descriptions in both languages; each category in its colour.
+    // its own set of fabrics and colours. The third club's: skin types on the list and lip care on the grid.
+    // Descriptions in both languages; each category in its colour.
     struct DemoCategory {
         const char* code;
         const char* descr;
@@ -241,7 +247,7 @@ void addActivityReferenceData(CentralDatabase& database) {
         const char* descr;
         const char* greek;
     };
-    constexpr std::array<DemoAnswer, 18> kAnswers{{
+    constexpr std::array<DemoAnswer, 22> kAnswers{{
         {kClubCategory, "SKIN", "DRY", "Dry", "Ξηρό"},
         {kClubCategory, "SKIN", "OILY", "Oily", "Λιπαρό"},
         {kClubCategory, "SKIN", "MIXED", "Combination", "Μικτό"},
@@ -260,6 +266,10 @@ void addActivityReferenceData(CentralDatabase& database) {
         {kSecondClubCategory, "COLOUR", "NAVY", "Navy", "Μπλε σκούρο"},
         {kSecondClubCategory, "COLOUR", "OLIVE", "Olive", "Λαδί"},
         {kSecondClubCategory, "COLOUR", "SAND", "Sand", "Άμμου"},
+        {kStudioClubCategory, "SKIN", "DRY", "Dry", "Ξηρό"},
+        {kStudioClubCategory, "SKIN", "OILY", "Oily", "Λιπαρό"},
+        {kStudioClubCategory, "SKIN", "SENSITIVE", "Sensitive", "Ευαίσθητο"},
+        {kStudioClubCategory, "LIPS", "BALM", "Balm", "Βάλσαμο"},
     }};
     Rows answers(database, "custsubcategory", {"code", "descr", "active"});
     Rows answerNames(database, "custsubcategory_lang_descr", {"code", "language", "descr"});
@@ -275,6 +285,10 @@ void addActivityReferenceData(CentralDatabase& database) {
     }
     database.query("UPDATE club SET clubcategory = ?1 WHERE code = ?2", {cell(kClubCategory), cell(kActivityClub)});
     database.query("UPDATE club SET clubcategory = ?1 WHERE code = ?2", {cell(kSecondClubCategory), cell(kSecondClub)});
+    database.query("UPDATE club SET clubcategory = ?1 WHERE code = ?2", {cell(kStudioClubCategory), cell(kStudioClub)});
+    // The third club's scenario checks its required fields: a new customer there needs a consultation.
+    Rows(database, "cust_param_required_column", {"cust_param_scenario", "country", "source", "logictype"})
+        .add({cell(kStudioScenario), cell(kStudioCountry), cell("Consultation"), cell("*")});
 }
 
 void addHistories(CentralDatabase& database) {

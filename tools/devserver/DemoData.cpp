@@ -120,6 +120,9 @@ struct DemoClub {
     const char* scenario;  // the club's customer-field scenario
 };
 constexpr std::array<DemoClub, 2> kClubs{{{"CL01", "Friends Club", 1, "SC01"}, {"CL02", "Λέσχη Φίλων", 2, "SC02"}}};
+// A third club of the users, without demo members or points: its scenario checks its required fields, and a new
+// customer there needs a consultation as well (its consultation set is the activities' part of the demo).
+constexpr DemoClub kStudioDemoClub{"CL03", "Beauty Studio", 3, "SC03"};
 
 // The colours of customer groups ("r|g|b" texts): the first dimension by value, the second by habit. Each tag's label
 // colour holds at least 4.5:1 against its background, as every screen is audited for.
@@ -203,7 +206,7 @@ struct DemoAddressField {
     int editSort;
     int overviewSort;
 };
-constexpr std::array<DemoAddressField, 14> kAddressFields{{
+constexpr std::array<DemoAddressField, 17> kAddressFields{{
     {"SC01", "country", 1, 6},
     {"SC01", "area", 2, 5},
     {"SC01", "zip", 3, 4},
@@ -218,6 +221,9 @@ constexpr std::array<DemoAddressField, 14> kAddressFields{{
     {"SC02", "address_nr", 2, 2},
     {"SC02", "city", 3, 3},
     {"SC02", "zip", 4, 4},
+    {"SC03", "address", 1, 1},
+    {"SC03", "city", 2, 2},
+    {"SC03", "zip", 3, 3},
 }};
 
 // The scenarios' edit forms: explicit positions of the first fields, fields hidden or masked, and what a customer
@@ -227,13 +233,16 @@ struct DemoFieldPosition {
     const char* field;
     int editSort;
 };
-constexpr std::array<DemoFieldPosition, 6> kFieldPositions{{
+constexpr std::array<DemoFieldPosition, 9> kFieldPositions{{
     {"SC01", "fname", 1},
     {"SC01", "lname", 2},
     {"SC01", "mobile", 3},
     {"SC01", "email", 4},
     {"SC02", "lname", 1},
     {"SC02", "fname", 2},
+    {"SC03", "fname", 1},
+    {"SC03", "lname", 2},
+    {"SC03", "email", 3},
 }};
 struct DemoFieldView {
     const char* scenario;
@@ -254,11 +263,12 @@ struct DemoRequiredColumns {
     const char* scenario;
     const char* logictype;
 };
-constexpr std::array<DemoRequiredColumns, 2> kRequiredColumns{{
+constexpr std::array<DemoRequiredColumns, 3> kRequiredColumns{{
     {"SC01", "[fname] AND [lname] AND ([mobile] OR [email])"},
     {"SC02", "[lname] AND [address] AND [city]"},
+    {"SC03", "[fname] AND [lname]"},
 }};
-constexpr const char* kUserClubs = "CL01,CL02";
+constexpr const char* kUserClubs = "CL01,CL02,CL03";
 
 struct Name {
     const char* text;
@@ -532,11 +542,11 @@ void addReferenceData(CentralDatabase& database) {
     Rows countryNames(database, "country_lang_descr", {"code", "language", "descr", "nationality"});
     for (const DemoGreekName& n : kCountriesInGreek)
         countryNames.add({cell(n.code), cell("el"), cell(n.descr), cell(n.nationality)});
-    // The titles of the stores' country; a new customer starts with the default one.
+    // The titles of the stores' country (gender 1 a woman's, 2 a man's); a new customer starts with the default one.
     Rows titles(database, "title", {"code", "country", "descr", "gendre", "def_title"});
-    titles.add({cell("1"), cell(kHomeCountry), cell("Ms"), cell(2), cell(1)});
-    titles.add({cell("2"), cell(kHomeCountry), cell("Mr"), cell(1), cell(0)});
-    titles.add({cell("3"), cell(kHomeCountry), cell("Mrs"), cell(2), cell(0)});
+    titles.add({cell("1"), cell(kHomeCountry), cell("Ms"), cell(1), cell(1)});
+    titles.add({cell("2"), cell(kHomeCountry), cell("Mr"), cell(2), cell(0)});
+    titles.add({cell("3"), cell(kHomeCountry), cell("Mrs"), cell(1), cell(0)});
     Rows ways(database, "communication_way", {"code", "descr", "typeway", "active"});
     for (const DemoCommunicationWay& w : kCommunicationWays)
         ways.add({cell(w.code), cell(w.descr), cell(w.typeway), cell(1)});
@@ -641,6 +651,7 @@ void addReferenceData(CentralDatabase& database) {
     // The first club's customers may be sent their recommendations by e-mail (those who consented to e-mail).
     scenarios.add({cell("SC01"), cell("Friends Club customers"), cell(0), cell(8), cell(1), cell(1)});
     scenarios.add({cell("SC02"), cell("Πελάτες λέσχης"), cell(0), cell(13), cell(0), cell(0)});
+    scenarios.add({cell("SC03"), cell("Beauty Studio customers"), cell(0), cell(13), cell(1), cell(0)});
     Rows addressFields(database, "cust_param_address",
                        {"cust_param_scenario", "country", "field", "edit_sort", "overview_sort"});
     for (const DemoAddressField& f : kAddressFields)
@@ -672,6 +683,8 @@ void addReferenceData(CentralDatabase& database) {
         schemes.add({cell(c.code), cell(kCurrency), ns::Value(1.0), cell(365), cell(1), cell(0), cell(kRightsFrom),
                      cell(kRightsTo), cell(kRightsFrom), cell(kRightsTo), cell(1), cell(1)});
     }
+    clubs.add({cell(kStudioDemoClub.code), cell(kStudioDemoClub.descr), cell(1), cell(1), cell(1),
+               cell(kStudioDemoClub.sort), cell(kStudioDemoClub.scenario)});
 
     Rows kinds(database, "document_type", {"codeid", "descr", "calc_report_pricelist", "calc_report_vat"});
     kinds.add({cell(1), cell("Order"), cell(0), cell(0)});

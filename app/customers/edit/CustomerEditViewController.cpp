@@ -14,6 +14,7 @@
 #include "ModelDataPicker/ModelDataPicker.h"
 #include "ModelDataPicker/ModelDataPickerObject.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
+#include "PageMenu/PageViewController.h"
 #include "TableCollectionView/CollectionTableView.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ZOVClasses/TopContainerViewController.h"
@@ -403,6 +404,11 @@ std::shared_ptr<ui::ViewController> CustomerEditViewController::viewControllerTo
 
 void CustomerEditViewController::selectViewController(const std::shared_ptr<ui::ViewController>& screen) {
     if (!screen) return;
+    // A page of the new-customer pages: the pages show the screen's page (the form's, or a sibling's).
+    if (auto pages = containingPages()) {
+        pages->selectViewController(screen);
+        return;
+    }
     if (screen.get() == this) {
         selectSection(0);
         return;
@@ -551,10 +557,7 @@ void CustomerEditViewController::buildEditViewController() {
                 setCustomerConsulationViewController(screen);
             }
         }
-        if (m_consultation) {
-            addHostedSection(m_consultation, "menuLabelCustomerConsultation", next);
-            ++next;
-        }
+        if (m_consultation && addHostedSection(m_consultation, "menuLabelCustomerConsultation", next)) ++next;
     }
     if (CustomerModules::isActiveSubModule(kRecommendationSubModule)) {
         if (!m_recommendation) {
@@ -568,13 +571,24 @@ void CustomerEditViewController::buildEditViewController() {
     }
 }
 
-void CustomerEditViewController::addHostedSection(const std::shared_ptr<ZOVViewController>& screen,
+std::shared_ptr<PageViewController> CustomerEditViewController::containingPages() const {
+    auto container = topContainerViewController();
+    return container ? std::dynamic_pointer_cast<PageViewController>(container->containerZOVViewController()) : nullptr;
+}
+
+bool CustomerEditViewController::addHostedSection(const std::shared_ptr<ZOVViewController>& screen,
                                                   const std::string& title, std::int64_t section) {
-    if (section == kNotFound) return;
+    if (section == kNotFound) return false;
+    // A screen that is a page beside the form already (a phone's new-customer pages) is shown by its page: one
+    // screen's view cannot stand in the form's section and in its page at once.
+    if (auto pages = containingPages();
+        pages && pages->getIndexForViewController(screen) != PageViewController::kNotFound)
+        return false;
     auto header = EditTableViewItem::initWithColumnName("");
     header->setTitle(title);
     header->setCustomListViewController(screen);
     applyHeaderItem(header, section);
+    return true;
 }
 
 void CustomerEditViewController::tableCollectionViewDidInitializedTableView(

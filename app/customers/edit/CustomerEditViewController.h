@@ -50,6 +50,7 @@
 
 class Club;
 class CountryDialCode;
+class PageViewController;
 class Customer;
 class CustomerTerm;
 class CustParamRequiredColumn;
@@ -283,7 +284,10 @@ private:
     ItemPtr addBirthdateItems(std::int64_t section);
     ItemPtr addClubItem(std::int64_t section);
     ItemPtr addConsentItem(std::int64_t section);
-    void addHostedSection(const std::shared_ptr<ZOVViewController>& screen, const std::string& title,
+    // The paged screen whose modal container the form lies in (the new-customer pages), or null.
+    std::shared_ptr<PageViewController> containingPages() const;
+    // Whether the section was added.
+    bool addHostedSection(const std::shared_ptr<ZOVViewController>& screen, const std::string& title,
                           std::int64_t section);
     std::int64_t countItemsInSection(const std::vector<ItemPtr>& added, std::int64_t section);
     void presentRequiredFieldsForm(const std::shared_ptr<ui::ViewController>& from);
