@@ -7,6 +7,7 @@
 #include "ChangeLog.h"
 #include "CustomerDataViewProcedure.h"
 #include "DeviceRefreshProcedures.h"
+#include "DashboardProcedure.h"
 #include "FreeReportProcedures.h"
 #include "ProcedureRegistry.h"
 #include "ns/Strings.h"
@@ -78,6 +79,7 @@ void ServerProcedures::registerBuiltIns(ProcedureRegistry& registry, const std::
     registry.add(kInitialization, &ServerProcedures::initialization);
     registry.add(kCustomerDataView, &customerDataView);
     FreeReportProcedures::registerIn(registry);
+    DashboardProcedure::registerIn(registry);
     registry.add(kRefreshTable, &ServerProcedures::refreshTable);
     DeviceRefreshProcedures::registerProcedures(registry);
     for (const auto& name : extraNames)
