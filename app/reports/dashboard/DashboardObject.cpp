@@ -23,38 +23,38 @@
 
 namespace {
 
-constexpr const char* kFieldSeparator = "[;]";
+constexpr const char* kDashFieldSeparator = "[;]";
 
-std::string textOrEmpty(const std::optional<std::string>& text) {
+std::string dashTextOrEmpty(const std::optional<std::string>& text) {
     return text && !ns::isBlank(*text) ? *text : std::string();
 }
 
-std::string textOfValue(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
+std::string dashTextOfValue(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
-bool isGiven(const std::optional<std::string>& text) { return text && !ns::isBlank(*text); }
+bool dashIsGiven(const std::optional<std::string>& text) { return text && !ns::isBlank(*text); }
 
-std::string dbText(const ns::Date& date) { return GlobalFormatters::dbDateTimeFormatter()->stringFromDate(date); }
+std::string dashDbText(const ns::Date& date) { return GlobalFormatters::dbDateTimeFormatter()->stringFromDate(date); }
 
-std::string argument(const std::string& text) {
+std::string dashArgument(const std::string& text) {
     return serverTextLiteral(text, ServerLiteralPlace::procedureArgument);
 }
 
 // A number field of an online row: the decimal text formatter's reading, 0 when it does not parse.
-double numberField(const std::string& text) {
+double dashNumberField(const std::string& text) {
     return GlobalFormatters::decimalStringConverterFormatter()->numberFromString(ns::trimmingWhitespaceAndNewlines(text))
         .value_or(0.0);
 }
 
-double numberColumn(const ns::Value& row, const char* column) {
+double dashNumberColumn(const ns::Value& row, const char* column) {
     const ns::Value& value = row[column];
     if (value.isNumber()) return value.doubleValue();
-    if (value.isString()) return numberField(value.string());
+    if (value.isString()) return dashNumberField(value.string());
     return 0.0;
 }
 
-std::string kpiCaption(std::int64_t number) { return ns::format(DashboardObject::kKPICaptionFormat, number); }
+std::string kDashpiCaption(std::int64_t number) { return ns::format(DashboardObject::kKPICaptionFormat, number); }
 
-std::shared_ptr<DashboardObject> figure(std::int64_t type, const std::string& dim1) {
+std::shared_ptr<DashboardObject> dashFigure(std::int64_t type, const std::string& dim1) {
     auto f = std::make_shared<DashboardObject>();
     f->setType(type);
     f->setDim1(dim1);
@@ -63,7 +63,7 @@ std::shared_ptr<DashboardObject> figure(std::int64_t type, const std::string& di
 
 // The rows of a local statement; none (logged) when it fails: a missing table or an unreadable database must not
 // end the dashboard.
-ns::Array localRows(const std::string& sql, const ns::Array& bindings) {
+ns::Array dashLocalRows(const std::string& sql, const ns::Array& bindings) {
     try {
         const ns::Value rows = NEBDbConnection::classQuery(sql, bindings, nullptr, nullptr);
         if (rows.isArray()) return rows.array();
@@ -73,13 +73,13 @@ ns::Array localRows(const std::string& sql, const ns::Array& bindings) {
     return {};
 }
 
-std::string salesValueExpression() {
+std::string dashSalesValueExpression() {
     const std::optional<std::string> expression = DocumentType::getReportSalesValueString();
     return expression && !ns::isBlank(*expression) ? *expression : std::string("0");
 }
 
-std::string storeCode() { return Globals::sharedSingletonInstance()->storeCode().value_or(""); }
-std::string deviceCode() { return Globals::sharedSingletonInstance()->pda(); }
+std::string dashStoreCode() { return Globals::sharedSingletonInstance()->storeCode().value_or(""); }
+std::string dashDeviceCode() { return Globals::sharedSingletonInstance()->pda(); }
 
 }  // namespace
 
@@ -129,17 +129,17 @@ std::string DashboardObject::reportStatementForType(std::int64_t type, const std
                                                     const std::vector<std::string>& logins) {
     const std::shared_ptr<Globals>& globals = Globals::sharedSingletonInstance();
     std::string call = kProcedure;
-    call += " @version_orvan = " + argument(textOfValue(InfoPlist::appVersion())) +
-            ", @dbversion = " + argument(textOfValue(InfoPlist::dbVersion()));
-    call += ",@pda = " + argument(textOrEmpty(globals->pda()));
-    call += ",@store = " + argument(textOrEmpty(globals->storeCode()));
-    call += ",@iuser_login = " + argument(textOrEmpty(ns::joined(logins, ",")));
-    call += ",@iuser = " + argument(textOrEmpty(globals->iuserCode()));
-    call += ",@fdate = " + argument(dbText(from));
-    call += ",@tdate = " + argument(dbText(to));
-    call += ",@language = " + argument(recordhelpers::selectedLanguage());
-    call += ",@sourcetype = " + argument(textOrEmpty(sourceTypeText(type)));
-    if (isGiven(club)) call += ",@club = " + argument(*club);
+    call += " @version_orvan = " + dashArgument(dashTextOfValue(InfoPlist::appVersion())) +
+            ", @dbversion = " + dashArgument(dashTextOfValue(InfoPlist::dbVersion()));
+    call += ",@pda = " + dashArgument(dashTextOrEmpty(globals->pda()));
+    call += ",@store = " + dashArgument(dashTextOrEmpty(globals->storeCode()));
+    call += ",@iuser_login = " + dashArgument(dashTextOrEmpty(ns::joined(logins, ",")));
+    call += ",@iuser = " + dashArgument(dashTextOrEmpty(globals->iuserCode()));
+    call += ",@fdate = " + dashArgument(dashDbText(from));
+    call += ",@tdate = " + dashArgument(dashDbText(to));
+    call += ",@language = " + dashArgument(recordhelpers::selectedLanguage());
+    call += ",@sourcetype = " + dashArgument(dashTextOrEmpty(sourceTypeText(type)));
+    if (dashIsGiven(club)) call += ",@club = " + dashArgument(*club);
     return call;
 }
 
@@ -150,7 +150,7 @@ std::optional<std::vector<DashboardObject::Row>> DashboardObject::spcReportDashb
     if (sourceTypeText(type).empty() || !from || !to) return std::nullopt;
     std::vector<std::string> logins;
     for (const auto& attendance : Attendance::fetchActiveAttendancesArray())
-        if (attendance) logins.push_back(textOfValue(attendance->iuser()));
+        if (attendance) logins.push_back(dashTextOfValue(attendance->iuser()));
     if (logins.empty()) return std::nullopt;
     ns::Error failure;
     // Each row is read as the server wrote it: a description may hold quotes, which the statement reader of the
@@ -165,7 +165,7 @@ std::optional<std::vector<DashboardObject::Row>> DashboardObject::spcReportDashb
     if (!rows.isArray()) return out;
     for (const ns::Value& row : rows.array()) {
         const ns::Value& statement = row[SYNC_GET_STATEMENT];
-        if (statement.isString()) out.push_back(ns::componentsSeparatedBy(statement.string(), kFieldSeparator));
+        if (statement.isString()) out.push_back(ns::componentsSeparatedBy(statement.string(), kDashFieldSeparator));
     }
     return out;
 }
@@ -188,28 +188,28 @@ DashboardObject::Figures DashboardObject::getDashboardObjectsArrayFromArray(cons
     switch (type) {
         case kTypeSales: {
             if (!has(5)) return out;
-            auto f = figure(type, row[1]);
+            auto f = dashFigure(type, row[1]);
             f->setIuser(row[0]);
             f->setCode(row[2]);
             f->setDescr(row[3]);
-            f->setQty(numberField(row[4]));
-            f->setValue(numberField(row[5]));
+            f->setQty(dashNumberField(row[4]));
+            f->setValue(dashNumberField(row[5]));
             out.push_back(f);
             break;
         }
         case kTypeCustomers: {
             if (!has(3)) return out;
-            auto first = figure(type, "1");
+            auto first = dashFigure(type, "1");
             first->setIuser(row[0]);
             first->setDim2(row[1]);
             first->setDescr(std::string(kCustomerCaption1));
-            first->setQty(numberField(row[2]));
+            first->setQty(dashNumberField(row[2]));
             first->setPostfix(row[3]);
-            auto second = figure(type, "2");
+            auto second = dashFigure(type, "2");
             second->setIuser(row[0]);
             second->setDim2(row[1]);
             second->setDescr(std::string(kCustomerCaption2));
-            if (has(4)) second->setQty(numberField(row[4]));
+            if (has(4)) second->setQty(dashNumberField(row[4]));
             if (has(5)) second->setPostfix(row[5]);
             out.push_back(first);
             out.push_back(second);
@@ -217,17 +217,17 @@ DashboardObject::Figures DashboardObject::getDashboardObjectsArrayFromArray(cons
         }
         case kTypeKPI: {
             if (!has(8)) return out;
-            auto first = figure(type, "1");
+            auto first = dashFigure(type, "1");
             first->setIuser(row[0]);
-            first->setDescr(kpiCaption(1));
-            first->setQty(numberField(row[1]));
+            first->setDescr(kDashpiCaption(1));
+            first->setQty(dashNumberField(row[1]));
             first->setPostfix(row[2]);
             out.push_back(first);
             for (std::int64_t k = 2; has(static_cast<std::size_t>(2 * k)); ++k) {
-                auto f = figure(type, std::to_string(k));
+                auto f = dashFigure(type, std::to_string(k));
                 f->setIuser(row[0]);
-                f->setDescr(kpiCaption(k));
-                f->setQty(numberField(row[static_cast<std::size_t>(2 * k - 1)]));
+                f->setDescr(kDashpiCaption(k));
+                f->setQty(dashNumberField(row[static_cast<std::size_t>(2 * k - 1)]));
                 f->setPostfix(row[static_cast<std::size_t>(2 * k)]);
                 out.push_back(f);
             }
@@ -259,7 +259,7 @@ DashboardObject::Figures DashboardObject::getOfflineDataForType(std::int64_t typ
 
 DashboardObject::Figures DashboardObject::fetchSalesDataFromDate(const ns::Date& from, const ns::Date& to,
                                                                  const std::optional<std::string>& club) {
-    const std::string value = salesValueExpression();
+    const std::string value = dashSalesValueExpression();
     const std::string language = recordhelpers::selectedLanguage();
     const std::string noneCode = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(kNoneCodeKey);
     const std::string noneDescr = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(kNoneDescrKey);
@@ -292,7 +292,7 @@ DashboardObject::Figures DashboardObject::fetchSalesDataFromDate(const ns::Date&
         bindings.push_back(ns::Value(noneCode));
         bindings.push_back(ns::Value(noneDescr));
         if (!isBrand) bindings.push_back(ns::Value(language));
-        for (const std::string& v : {storeCode(), deviceCode(), dbText(from), dbText(to)})
+        for (const std::string& v : {dashStoreCode(), dashDeviceCode(), dashDbText(from), dashDbText(to)})
             bindings.push_back(ns::Value(v));
         if (!parts.empty()) parts += "\n\n UNION ALL \n\n";
         parts += "select iuser,? as dim1 " + columns +
@@ -307,11 +307,11 @@ DashboardObject::Figures DashboardObject::fetchSalesDataFromDate(const ns::Date&
                  "tbl.type='salesable' and \n dt.store = ? and dt.pda = ? and\n dt.insdate between ? and ?";
     }
     std::string restriction;
-    if (isGiven(club)) {
+    if (dashIsGiven(club)) {
         std::vector<std::string> marks;
         for (const ns::Value& row :
-             localRows("select brand from club_per_brand where club = ?", {ns::Value(*club)})) {
-            bindings.push_back(ns::Value(textOfValue(row["brand"])));
+             dashLocalRows("select brand from club_per_brand where club = ?", {ns::Value(*club)})) {
+            bindings.push_back(ns::Value(dashTextOfValue(row["brand"])));
             marks.push_back("?");
         }
         if (!marks.empty()) restriction = "where brand in (" + ns::joined(marks, ",") + ")\n";
@@ -322,7 +322,7 @@ DashboardObject::Figures DashboardObject::fetchSalesDataFromDate(const ns::Date&
                             parts + "\n) tbl2 \n" + restriction +
                             "group by iuser ,dim1 ,dimCode \n order by iuser ,dim1 ,dimCode";
     Figures out;
-    for (const ns::Value& row : localRows(sql, bindings)) {
+    for (const ns::Value& row : dashLocalRows(sql, bindings)) {
         auto f = std::make_shared<DashboardObject>();
         f->setType(kTypeSales);
         if (!row["iuser"].isNull()) f->setIuser(row["iuser"].stringValue());
@@ -338,7 +338,7 @@ DashboardObject::Figures DashboardObject::fetchSalesDataFromDate(const ns::Date&
 
 DashboardObject::Figures DashboardObject::fetchCustomerDataFromDate(const ns::Date& from, const ns::Date& to,
                                                                     const std::optional<std::string>& club) {
-    const bool byClub = isGiven(club);
+    const bool byClub = dashIsGiven(club);
     const std::string clubCondition = byClub ? "and club.code = ?" : "";
     const std::string sql =
         "select user, club, \n sum(customersNew) as customersNew, sum(customersNewWithSale) as customersNewWithSale "
@@ -354,30 +354,30 @@ DashboardObject::Figures DashboardObject::fetchCustomerDataFromDate(const ns::Da
         "club_customer.customer = customer.code and \n         customer.initialstore = dt.store and customer.curdate "
         "between ? and ?  \n inner join club on club.code = club_customer.club and club.club_parent is null " +
         clubCondition + ") \n group by user, club ";
-    const std::string store = storeCode();
-    const ns::Value fromText(dbText(from));
-    const ns::Value toText(dbText(to));
+    const std::string store = dashStoreCode();
+    const ns::Value fromText(dashDbText(from));
+    const ns::Value toText(dashDbText(to));
     ns::Array bindings{ns::Value(store), fromText, toText};
     if (byClub) bindings.push_back(ns::Value(*club));
     for (const ns::Value& v : {ns::Value(store), fromText, toText, fromText, toText}) bindings.push_back(v);
     if (byClub) bindings.push_back(ns::Value(*club));
     Figures out;
-    for (const ns::Value& row : localRows(sql, bindings)) {
+    for (const ns::Value& row : dashLocalRows(sql, bindings)) {
         if (!row.isDictionary()) break;
         const std::optional<std::string> user =
             row["user"].isNull() ? std::nullopt : std::optional<std::string>(row["user"].stringValue());
         const std::optional<std::string> clubCode =
             row["club"].isNull() ? std::nullopt : std::optional<std::string>(row["club"].stringValue());
-        auto first = figure(kTypeCustomers, "1");
+        auto first = dashFigure(kTypeCustomers, "1");
         first->setIuser(user);
         first->setDim2(clubCode);
         first->setDescr(std::string(kCustomerCaption1));
-        first->setQty(numberColumn(row, "customersNew"));
-        auto second = figure(kTypeCustomers, "2");
+        first->setQty(dashNumberColumn(row, "customersNew"));
+        auto second = dashFigure(kTypeCustomers, "2");
         second->setIuser(user);
         second->setDim2(clubCode);
         second->setDescr(std::string(kCustomerCaption2));
-        second->setQty(numberColumn(row, "customersNewWithSale"));
+        second->setQty(dashNumberColumn(row, "customersNewWithSale"));
         out.push_back(first);
         out.push_back(second);
     }
@@ -386,7 +386,7 @@ DashboardObject::Figures DashboardObject::fetchCustomerDataFromDate(const ns::Da
 
 DashboardObject::Figures DashboardObject::fetchKPIDataFromDate(const ns::Date& from, const ns::Date& to,
                                                                const std::optional<std::string>& club) {
-    const bool byClub = isGiven(club);
+    const bool byClub = dashIsGiven(club);
     const std::string clubJoin =
         byClub ? "inner join club_customer on club_customer.customer = dt.customer and club_customer.club = ?\n" : "";
     const std::string brandCondition =
@@ -396,7 +396,7 @@ DashboardObject::Figures DashboardObject::fetchKPIDataFromDate(const ns::Date& f
         "dt.customer) - max(case when dt.customer=? then 1 else 0 end) as cnt_cust_dist, \nsum(pts.qty) as qty, "
         "\nsum(pts.value) as value \nfrom  dt \ninner join \n(select pt.map,pt.pda \n,sum((document.exp_qty - "
         "document.imp_qty) * pt.qty) as qty \n ,sum(" +
-        salesValueExpression() +
+        dashSalesValueExpression() +
         ") as value \n from pt \n inner join document  on dt.doccode = document.code and document.type = 3 and "
         "document.is_opposite = 0 and document.is_return = 0 \n inner join dt on dt.map = pt.map and dt.pda = pt.pda "
         "and dt.canceled = 0 \n" +
@@ -411,17 +411,17 @@ DashboardObject::Figures DashboardObject::fetchKPIDataFromDate(const ns::Date& f
         bindings.push_back(ns::Value(*club));
         bindings.push_back(ns::Value(*club));
     }
-    for (const std::string& v : {storeCode(), deviceCode(), dbText(from), dbText(to)}) bindings.push_back(ns::Value(v));
+    for (const std::string& v : {dashStoreCode(), dashDeviceCode(), dashDbText(from), dashDbText(to)}) bindings.push_back(ns::Value(v));
     Figures out;
-    for (const ns::Value& row : localRows(sql, bindings)) {
-        const double documents = std::max(numberColumn(row, "cnt_parast"), 1.0);
-        const double identified = numberColumn(row, "cnt_cust");
-        const double distinct = std::max(numberColumn(row, "cnt_cust_dist"), 1.0);
-        const double values[] = {numberColumn(row, "qty") / documents, numberColumn(row, "value") / documents,
+    for (const ns::Value& row : dashLocalRows(sql, bindings)) {
+        const double documents = std::max(dashNumberColumn(row, "cnt_parast"), 1.0);
+        const double identified = dashNumberColumn(row, "cnt_cust");
+        const double distinct = std::max(dashNumberColumn(row, "cnt_cust_dist"), 1.0);
+        const double values[] = {dashNumberColumn(row, "qty") / documents, dashNumberColumn(row, "value") / documents,
                                  identified / documents * 100, identified / distinct};
         for (std::int64_t k = 1; k <= 4; ++k) {
-            auto f = figure(kTypeKPI, std::to_string(k));
-            f->setDescr(kpiCaption(k));
+            auto f = dashFigure(kTypeKPI, std::to_string(k));
+            f->setDescr(kDashpiCaption(k));
             f->setQty(values[k - 1]);
             out.push_back(f);
         }
