@@ -117,6 +117,9 @@ struct DashboardViewControllerNib {
         onlineLabel->setMinimumScaleFactor(0.7);
 
         const auto& safe = root->safeAreaLayoutGuide();
+        // The online state takes the room left between the users choice and the filter (a phone has less).
+        auto onlineWidth = online->widthAnchor().constraintEqualToConstant(kDashOnlineWidth);
+        onlineWidth->setPriority(ui::LayoutPriority{250});
         std::vector<std::shared_ptr<ui::LayoutConstraint>> c{
             tools->topAnchor().constraintEqualToAnchor(safe->topAnchor()),
             tools->leadingAnchor().constraintEqualToAnchor(safe->leadingAnchor()),
@@ -129,7 +132,7 @@ struct DashboardViewControllerNib {
             online->leadingAnchor().constraintEqualToAnchor(users->trailingAnchor(), kDashMargin),
             online->topAnchor().constraintEqualToAnchor(tools->topAnchor()),
             online->bottomAnchor().constraintEqualToAnchor(tools->bottomAnchor()),
-            online->widthAnchor().constraintEqualToConstant(kDashOnlineWidth),
+            onlineWidth,
             online->trailingAnchor().constraintLessThanOrEqualToAnchor(filterArea->leadingAnchor(), -kDashMargin),
             status->leadingAnchor().constraintEqualToAnchor(online->leadingAnchor()),
             status->centerYAnchor().constraintEqualToAnchor(online->centerYAnchor()),
@@ -756,6 +759,9 @@ void DashboardViewController::applyLanguage() {
 void DashboardViewController::didLanguageUpdated() {
     ZOVViewController::didLanguageUpdated();
     if (auto total = salesDimensionTotalDataLabel()) total->setText("");
+    // The rows and tiles write their numbers in the new language's format.
+    if (auto table = dashboardSalesVC()->salesDimensionsTableView()) table->reloadData();
+    if (auto tiles = dashboardSalesVC()->salesValuesCollectionView()) tiles->reloadData();
     m_dimensions.reset();
     if (!m_selectedSalesDimension) return;
     std::shared_ptr<ModelDataPickerObject> match;
