@@ -155,6 +155,8 @@ void DashboardKPIViewController::viewDidLoad() {
         grid->setCollectionViewLayout(*layout);
         grid->setAllowsSelection(false);
         grid->setScrollEnabled(false);
+        // The tiles' sizes follow the grid's: a rotation lays them out again.
+        grid->setEnableAutoInvalidateLayout(true);
         grid->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(me));
         grid->setDelegate(std::static_pointer_cast<ui::CollectionViewDelegate>(me));
         grid->registerCell(identifier, []() -> std::shared_ptr<ui::CollectionViewCell> {

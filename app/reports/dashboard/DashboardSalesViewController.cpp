@@ -189,6 +189,8 @@ void DashboardSalesViewController::viewDidLoad() {
         tiles->setCollectionViewLayout(m_flowLayout);
         tiles->setAllowsSelection(false);
         tiles->setScrollEnabled(false);
+        // The tiles' sizes follow the grid's: a rotation lays them out again.
+        tiles->setEnableAutoInvalidateLayout(true);
         tiles->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(me));
         tiles->setDelegate(std::static_pointer_cast<ui::CollectionViewDelegate>(me));
         const std::string nib =
