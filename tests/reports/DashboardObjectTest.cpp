@@ -43,8 +43,9 @@ TEST_F(DashboardObjectTest, TheCallWritesEveryValueAsALiteralAndTheClubOnlyWhenG
                              (db.isNull() ? "" : db.stringValue()) + "'";
     const ns::Date from = at("2019-12-01 00:00:00");
     const ns::Date to = at("2019-12-31 23:59:59");
-    const std::string common = ",@pda = N'PDA-A1',@store = N'S1',@iuser_login = N'U1,O''Neil',@iuser = N'U1'"
-                               ",@fdate = N'2019-12-01 00:00:00',@tdate = N'2019-12-31 23:59:59',@language = N'en'";
+    const std::string common =
+        ",@pda = N'PDA-A1',@store = N'S1',@iuser_login = N'U1,O''Neil',@iuser = N'U1'"
+        ",@fdate = N'2019-12-01 00:00:00',@tdate = N'2019-12-31 23:59:59',@language = N'en'";
     struct Case {
         std::int64_t type;
         std::optional<std::string> club;
@@ -88,11 +89,17 @@ TEST_F(DashboardObjectTest, OnlineRowsGiveTheFiguresOfTheirType) {
         {"customers of 4 fields", 2, {"U1", "CL01", "7", ""}, {{"1", 7}, {"2", std::nullopt}}},
         {"customers of 6 fields", 2, {"U1", "CL01", "7", "", "2", ""}, {{"1", 7}, {"2", 2}}},
         {"short customers", 2, {"U1", "CL01", "7"}, {}},
-        {"9 key figures", 4, {"U1", "1.5", "", "20", "", "50", "%", "2", ""}, {{"1", 1.5}, {"2", 20}, {"3", 50},
-                                                                              {"4", 2}}},
-        {"10 key figures", 4, {"U1", "1.5", "", "20", "", "50", "%", "2", "", "9"}, {{"1", 1.5}, {"2", 20}, {"3", 50},
-                                                                                   {"4", 2}}},
-        {"11 key figures", 4, {"U1", "abc", "", "20", "", "50", "%", "2", "", "9", "x"},
+        {"9 key figures",
+         4,
+         {"U1", "1.5", "", "20", "", "50", "%", "2", ""},
+         {{"1", 1.5}, {"2", 20}, {"3", 50}, {"4", 2}}},
+        {"10 key figures",
+         4,
+         {"U1", "1.5", "", "20", "", "50", "%", "2", "", "9"},
+         {{"1", 1.5}, {"2", 20}, {"3", 50}, {"4", 2}}},
+        {"11 key figures",
+         4,
+         {"U1", "abc", "", "20", "", "50", "%", "2", "", "9", "x"},
          {{"1", 0}, {"2", 20}, {"3", 50}, {"4", 2}, {"5", 9}}},
         {"8 key figures", 4, {"U1", "1.5", "", "20", "", "50", "%", "2"}, {}},
     };
@@ -115,7 +122,8 @@ TEST_F(DashboardObjectTest, OnlineRowsGiveTheFiguresOfTheirType) {
     const Figures customers = DashboardObject::getDashboardObjectsArrayFromArray({"U1", "CL01", "7", "", "2", ""}, 2);
     EXPECT_EQ(customers[1]->descr(), std::optional<std::string>("labelDashboardCustomer2"));
     EXPECT_EQ(customers[1]->dim2(), std::optional<std::string>("CL01"));
-    const Figures sales = DashboardObject::getDashboardObjectsArrayFromArray({"U1", "brand", "B'1", "It's", "1", "2"}, 1);
+    const Figures sales =
+        DashboardObject::getDashboardObjectsArrayFromArray({"U1", "brand", "B'1", "It's", "1", "2"}, 1);
     EXPECT_EQ(sales[0]->code(), std::optional<std::string>("B'1"));
     EXPECT_EQ(sales[0]->value(), std::optional<double>(2));
 }
@@ -162,18 +170,21 @@ protected:
     void SetUp() override {
         AppRecordsTest::SetUp();
         rawExecute(
-            "INSERT INTO document_type (codeid, descr, calc_report_pricelist, calc_report_vat) VALUES (3, 'Sale', 0, 0);"
+            "INSERT INTO document_type (codeid, descr, calc_report_pricelist, calc_report_vat) VALUES (3, 'Sale', 0, "
+            "0);"
             "INSERT INTO document (code, descr, type, is_return, imp_qty, imp_val, exp_qty, exp_val, is_opposite) "
             "VALUES ('RS', 'Sale', 3, 0, 0, 0, 1, 1, 0);"
             "INSERT INTO itemtype (code, descr, vsales, vsales2) VALUES ('GOODS', 'Goods', 1, 0);"
-            "INSERT INTO itemcategory (code, descr, groups, active) VALUES ('C1', 'Shirts', 1, 1), ('C2', 'Mugs', 1, 1);"
+            "INSERT INTO itemcategory (code, descr, groups, active) VALUES ('C1', 'Shirts', 1, 1), ('C2', 'Mugs', 1, "
+            "1);"
             "INSERT INTO brand (code, descr, active) VALUES ('B1', 'First', 1), ('B2', 'Second', 1);"
             "INSERT INTO item (code, descr, itemtype, brand, cat1) VALUES ('I1', 'Shirt', 'GOODS', 'B1', 'C1'), "
             "('I2', 'Mug', 'GOODS', 'B2', 'C2');"
             "INSERT INTO club (code, descr, active) VALUES ('CL1', 'One', 1), ('C''Q', 'Quote', 1), ('CL3', 'Bare', 1);"
             "INSERT INTO club_per_brand (club, brand) VALUES ('CL1', 'B1'), ('C''Q', 'B2');"
             "INSERT INTO customer (code, lname, curuser, curdate, initialstore) VALUES "
-            "('K1', 'New', 'U1', '2019-12-05 10:00:00', 'S1'), ('00001', 'Anonymous', 'U1', '2010-01-01 00:00:00', 'S1');"
+            "('K1', 'New', 'U1', '2019-12-05 10:00:00', 'S1'), ('00001', 'Anonymous', 'U1', '2010-01-01 00:00:00', "
+            "'S1');"
             "INSERT INTO club_customer (club, customer, active) VALUES ('CL1', 'K1', 1);"
             // Two sales by U1 on this device: K1 buys two shirts (20 each) and a mug (5); the anonymous customer a
             // mug (5). A cancelled sale and one of another device do not count.
@@ -205,8 +216,9 @@ protected:
 
 TEST_F(DashboardOfflineTest, SalesByDimensionFollowTheClubsBrands) {
     const std::string none = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("noneCode");
-    const std::vector<std::string> all{"brand.B1=2/40", "brand.B2=2/10", "cat1.C1=2/40", "cat1.C2=2/10",
-                                       "cat2." + none + "=4/50", "cat3." + none + "=4/50", "cat4." + none + "=4/50"};
+    const std::vector<std::string> all{"brand.B1=2/40",         "brand.B2=2/10",          "cat1.C1=2/40",
+                                       "cat1.C2=2/10",          "cat2." + none + "=4/50", "cat3." + none + "=4/50",
+                                       "cat4." + none + "=4/50"};
     struct Case {
         const char* name;
         std::optional<std::string> club;
@@ -216,10 +228,12 @@ TEST_F(DashboardOfflineTest, SalesByDimensionFollowTheClubsBrands) {
         {"every club", std::nullopt, all},
         {"a blank club", std::string("  "), all},
         {"a club without brands", std::string("CL3"), all},
-        {"a club of one brand", std::string("CL1"),
+        {"a club of one brand",
+         std::string("CL1"),
          {"brand.B1=2/40", "cat1.C1=2/40", "cat2." + none + "=2/40", "cat3." + none + "=2/40",
           "cat4." + none + "=2/40"}},
-        {"a club code holding a quote", std::string("C'Q"),
+        {"a club code holding a quote",
+         std::string("C'Q"),
          {"brand.B2=2/10", "cat1.C2=2/10", "cat2." + none + "=2/10", "cat3." + none + "=2/10",
           "cat4." + none + "=2/10"}},
     };
@@ -247,9 +261,8 @@ TEST_F(DashboardOfflineTest, KeyFiguresCountDocumentsAndKnownCustomers) {
     ASSERT_EQ(club.size(), 4u);
     EXPECT_DOUBLE_EQ(*club[1]->qty(), 40);
     // A period without documents: four zeros, the divisors never below 1.
-    const Figures empty =
-        DashboardObject::getOfflineDataForType(4, std::nullopt, at("2020-01-01 00:00:00"), at("2020-01-02 00:00:00"),
-                                               nullptr);
+    const Figures empty = DashboardObject::getOfflineDataForType(4, std::nullopt, at("2020-01-01 00:00:00"),
+                                                                 at("2020-01-02 00:00:00"), nullptr);
     ASSERT_EQ(empty.size(), 4u);
     for (const auto& f : empty) EXPECT_EQ(f->qty(), std::optional<double>(0));
     // The quote of a club code is a value, not SQL.

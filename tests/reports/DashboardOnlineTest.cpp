@@ -39,14 +39,15 @@ protected:
     // The report address at the service, or (`reachable` false) at a closed port.
     void pointReportsAt(bool reachable) {
         const std::string address = reachable ? central->baseUrl() : webtest::closedAddress();
-        webtest::pointClientAt(bundle, ns::Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "",
-                                                                                       synctest::kKey)},
-                                                 {JSON_URL_REPORT, webtest::hmacEntry(address, "", synctest::kKey)}});
+        webtest::pointClientAt(bundle,
+                               ns::Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", synctest::kKey)},
+                                         {JSON_URL_REPORT, webtest::hmacEntry(address, "", synctest::kKey)}});
         webtest::settledChecker();
         ASSERT_EQ(CheckConnection::sharedCheckConnection()->isConnectionEnabledForReportUrl(), reachable);
     }
     static std::string itemOfBrand(const char* brand) {
-        const auto rows = apptest::rawRows("SELECT min(code) AS c FROM item WHERE brand = '" + std::string(brand) + "'");
+        const auto rows =
+            apptest::rawRows("SELECT min(code) AS c FROM item WHERE brand = '" + std::string(brand) + "'");
         return rows.empty() || rows[0].at("c") == "NULL" ? std::string() : rows[0].at("c");
     }
     // A sale of the user on this device, written through the change log as the document screens write it.
@@ -93,8 +94,7 @@ protected:
 };
 
 TEST_F(DashboardOnlineTest, TheClubsBrandsArriveWithTheMasterModule) {
-    const std::vector<std::string> central =
-        synctest::centralRows(*this->central, "club_per_brand", "club,brand");
+    const std::vector<std::string> central = synctest::centralRows(*this->central, "club_per_brand", "club,brand");
     EXPECT_FALSE(central.empty());
     EXPECT_EQ(synctest::localRows("club_per_brand", "club,brand"), central);
 }
@@ -123,8 +123,9 @@ TEST_F(DashboardOnlineTest, SalesMadeOnTheDeviceShowTheSameOnlineAndOffline) {
     ASSERT_FALSE(onlineClub.empty());
     for (const std::string& figure : onlineClub) EXPECT_EQ(figure.find("BR01"), std::string::npos) << figure;
     const auto calls = central->procedureCalls();
-    auto last = std::find_if(calls.rbegin(), calls.rend(),
-                             [](const devserver::ProcedureCall& c) { return c.name == DashboardObject::kProcedure + 9; });
+    auto last = std::find_if(calls.rbegin(), calls.rend(), [](const devserver::ProcedureCall& c) {
+        return c.name == DashboardObject::kProcedure + 9;
+    });
     ASSERT_NE(last, calls.rend());
     EXPECT_EQ(last->argument("club"), Value("C'Q"));
     EXPECT_EQ(last->argument("iuser_login"), Value(kUser));

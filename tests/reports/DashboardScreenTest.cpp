@@ -11,18 +11,18 @@
 
 #include "AppTestSupport.h"
 #include "GeneralClasses/GlobalFormatters.h"
+#include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "ScreenAudit.h"
 #include "ScreenForms.h"
 #include "SetupClasses/SettingsInsideApplicationPlist.h"
 #include "TestFonts.h"
-#include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVCollectionView.h"
-#include "ZOVClasses/ZOVView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVTextField.h"
+#include "ZOVClasses/ZOVView.h"
 #include "agenda/main/UsersSelectionView.h"
 #include "ns/Bundle.h"
 #include "ns/NotificationCenter.h"
@@ -64,11 +64,13 @@ protected:
             "INSERT INTO iuser (code, descr, country, clubs) VALUES ('U1', 'Maria Kosta', 'GR', 'CL1');"
             "INSERT INTO attendance (attid, pda, store, iuser, category, start) VALUES "
             "(1, 'PDA-A1', 'S1', 'U1', 0, '2026-03-02 08:00:00');"
-            "INSERT INTO document_type (codeid, descr, calc_report_pricelist, calc_report_vat) VALUES (3, 'Sale', 0, 0);"
+            "INSERT INTO document_type (codeid, descr, calc_report_pricelist, calc_report_vat) VALUES (3, 'Sale', 0, "
+            "0);"
             "INSERT INTO document (code, descr, type, type_group, is_return, imp_qty, imp_val, exp_qty, exp_val, "
             "is_opposite) VALUES ('RS', 'Sale', 3, 2, 0, 0, 0, 1, 1, 0);"
             "INSERT INTO itemtype (code, descr, vsales, vsales2) VALUES ('GOODS', 'Goods', 1, 0);"
-            "INSERT INTO itemcategory (code, descr, groups, active) VALUES ('C1', 'Shirts', 1, 1), ('C2', 'Mugs', 1, 1);"
+            "INSERT INTO itemcategory (code, descr, groups, active) VALUES ('C1', 'Shirts', 1, 1), ('C2', 'Mugs', 1, "
+            "1);"
             "INSERT INTO brand (code, descr, active) VALUES ('B1', 'Brightline', 1), ('B2', 'Oakfield', 1);"
             "INSERT INTO item (code, descr, itemtype, brand, cat1) VALUES ('I1', 'Shirt', 'GOODS', 'B1', 'C1'), "
             "('I2', 'Mug', 'GOODS', 'B2', 'C2');"
@@ -93,8 +95,7 @@ protected:
     };
     static void addSale(int map, const char* customer, const std::vector<Line>& lines) {
         rawExecute("INSERT INTO dt (map, pda, store, iuser, doccode, insdate, customer, canceled) VALUES (" +
-                   std::to_string(map) + ", 'PDA-A1', 'S1', 'U1', 'RS', '2026-03-02 11:00:00', '" + customer +
-                   "', 0)");
+                   std::to_string(map) + ", 'PDA-A1', 'S1', 'U1', 'RS', '2026-03-02 11:00:00', '" + customer + "', 0)");
         int line = 0;
         for (const Line& l : lines)
             rawExecute("INSERT INTO pt (map, line, pda, item, qty, exp_value, imp_value) VALUES (" +
@@ -222,8 +223,8 @@ TEST_F(DashboardScreenTest, UsersDimensionColumnAndSortRedisplayWithoutFetching)
     ASSERT_EQ(dimensions.size(), 5u);
     tap(sales->dimensionFilterView());
     auto list = screen->salesDimensionPickerViewController();
-    screen->didModelDataPickerDoneButtonTappedWithSelectedItem(*list, ns::Value(std::static_pointer_cast<ns::Object>(
-                                                                          dimensions[4])));
+    screen->didModelDataPickerDoneButtonTappedWithSelectedItem(
+        *list, ns::Value(std::static_pointer_cast<ns::Object>(dimensions[4])));
     settle();
     EXPECT_EQ(screen->selectedSalesDimension()->code(), "brand");
     EXPECT_EQ(sales->salesDimensionFilterTextField()->text(), dimensions[4]->descr());

@@ -59,17 +59,18 @@ ns::Value row(const std::vector<std::string>& fields, std::int64_t number) {
 
 }  // namespace dashboardprocedure
 
-void DashboardProcedure::registerIn(ProcedureRegistry& registry) { registry.add(kName, &DashboardProcedure::dashboard); }
+void DashboardProcedure::registerIn(ProcedureRegistry& registry) {
+    registry.add(kName, &DashboardProcedure::dashboard);
+}
 
 ns::Array DashboardProcedure::dashboard(CentralDatabase& database, const ProcedureCall& call) {
     using namespace dashboardprocedure;
     const std::string type = ns::lowercased(text(call.argument("sourcetype")));
     const std::string club = text(call.argument("club"));
-    const std::vector<ns::Value> parameters{ns::Value(text(call.argument("store"))),
-                                            ns::Value(text(call.argument("fdate"))),
-                                            ns::Value(text(call.argument("tdate"))),
-                                            ns::Value(text(call.argument("iuser_login"))),
-                                            ns::isBlank(club) ? ns::Value::null() : ns::Value(club)};
+    const std::vector<ns::Value> parameters{
+        ns::Value(text(call.argument("store"))), ns::Value(text(call.argument("fdate"))),
+        ns::Value(text(call.argument("tdate"))), ns::Value(text(call.argument("iuser_login"))),
+        ns::isBlank(club) ? ns::Value::null() : ns::Value(club)};
     ns::Array out;
     std::int64_t n = 0;
     if (type == "sale") {
@@ -84,10 +85,11 @@ ns::Array DashboardProcedure::dashboard(CentralDatabase& database, const Procedu
                              " AND itemcategory.code = item." + column + " ") +
                    kClubBrands + "GROUP BY dt.iuser, item." + column + " UNION ALL ";
         }
-        sql += std::string("SELECT dt.iuser AS u, 'brand' AS dim, item.brand AS code, max(brand.descr) AS descr, sum(") +
-               kLineQty + ") AS qty, sum(" + kLineValue + ") AS value " +
-               saleLines("LEFT JOIN brand ON brand.code = item.brand ") + kClubBrands +
-               "GROUP BY dt.iuser, item.brand ORDER BY 1, 2, 3";
+        sql +=
+            std::string("SELECT dt.iuser AS u, 'brand' AS dim, item.brand AS code, max(brand.descr) AS descr, sum(") +
+            kLineQty + ") AS qty, sum(" + kLineValue + ") AS value " +
+            saleLines("LEFT JOIN brand ON brand.code = item.brand ") + kClubBrands +
+            "GROUP BY dt.iuser, item.brand ORDER BY 1, 2, 3";
         for (const auto& r : database.query(sql, parameters).rows)
             out.push_back(row({field(r[0]), field(r[1]), field(r[2]), field(r[3]), number(r[4]), number(r[5])}, ++n));
     } else if (type == "customer") {
@@ -117,9 +119,10 @@ ns::Array DashboardProcedure::dashboard(CentralDatabase& database, const Procedu
         std::vector<ns::Value> withAnonymous = parameters;
         withAnonymous.push_back(ns::Value(kDefaultCustomer));
         const std::string sql =
-            std::string("SELECT u, count(1), sum(CASE WHEN customer = ?6 THEN 0 ELSE 1 END), "
-                        "count(DISTINCT CASE WHEN customer = ?6 THEN NULL ELSE customer END), sum(qty), sum(value) "
-                        "FROM (SELECT dt.iuser AS u, dt.customer AS customer, sum(") +
+            std::string(
+                "SELECT u, count(1), sum(CASE WHEN customer = ?6 THEN 0 ELSE 1 END), "
+                "count(DISTINCT CASE WHEN customer = ?6 THEN NULL ELSE customer END), sum(qty), sum(value) "
+                "FROM (SELECT dt.iuser AS u, dt.customer AS customer, sum(") +
             kLineQty + ") AS qty, sum(" + kLineValue + ") AS value " + saleLines() + kClubBrands +
             "AND document.is_return = 0 GROUP BY dt.map, dt.pda) GROUP BY u ORDER BY u";
         for (const auto& r : database.query(sql, withAnonymous).rows) {

@@ -75,9 +75,8 @@ const bool kDashboardCollectionViewCellNibsRegistered = (DashboardCollectionView
 
 void DashboardCollectionViewCell::registerNibs() {
     static const bool registered = [] {
-        ui::Nib::registerNib(kNibName, [](const std::shared_ptr<ns::Object>&) {
-            return DashboardCollectionViewCellNib::build(false);
-        });
+        ui::Nib::registerNib(
+            kNibName, [](const std::shared_ptr<ns::Object>&) { return DashboardCollectionViewCellNib::build(false); });
         ui::Nib::registerNib(kSalesNibName, [](const std::shared_ptr<ns::Object>&) {
             return DashboardCollectionViewCellNib::build(true);
         });
@@ -132,8 +131,8 @@ void DashboardCollectionViewCell::showFigure() {
         UIViewTheme::applyThemeTextColorName(data, kTileSalesNumberColorName);
     } else if (type == DashboardObject::kTypeCustomers) {
         UIViewTheme::applyThemeFontName(data, "dashboardCustomerDataLabel");
-        UIViewTheme::applyThemeTextColorName(data, GlobalMethods::isIphoneDevice() ? kTileSalesNumberColorName
-                                                                                 : kTileHeaderColorName);
+        UIViewTheme::applyThemeTextColorName(
+            data, GlobalMethods::isIphoneDevice() ? kTileSalesNumberColorName : kTileHeaderColorName);
     } else {
         UIViewTheme::applyThemeFontName(data, "dashboardSalesDataLabel");
         UIViewTheme::applyThemeTextColorName(data, kTileSalesNumberColorName);

@@ -48,10 +48,9 @@ struct DashboardKPIViewControllerNib {
         auto activities = kpiMade<ZOVCollectionView>();
         auto activitySeparator = kpiMade<ZOVView>();
         auto activityNoData = kpiMade<ZOVLabel>();
-        for (const ui::ViewPtr& v :
-             std::vector<ui::ViewPtr>{topLine, customerTitle, customerTitleLine, customers, customerLine, activityTitle,
-                                      activityTitleLine, activities, customerSeparator, activitySeparator,
-                                      customerNoData, activityNoData})
+        for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{
+                 topLine, customerTitle, customerTitleLine, customers, customerLine, activityTitle, activityTitleLine,
+                 activities, customerSeparator, activitySeparator, customerNoData, activityNoData})
             root->addSubview(v);
         for (const auto& label : {customerNoData, activityNoData}) {
             label->setTextAlignment(ui::TextAlignment::Center);
@@ -90,7 +89,7 @@ struct DashboardKPIViewControllerNib {
         row(customers);
         c.push_back(customers->topAnchor().constraintEqualToAnchor(customerTitleLine->bottomAnchor()));
         c.push_back(customers->heightAnchor().constraintEqualToConstant(phone ? kKpiPhoneCustomersHeight
-                                                                            : kKpiTabletCustomersHeight));
+                                                                              : kKpiTabletCustomersHeight));
         line(customerLine, customers);
         title(activityTitle, customerLine);
         line(activityTitleLine, activityTitle);
@@ -183,7 +182,7 @@ long DashboardKPIViewController::numberOfItemsInSection(ui::CollectionView& view
 }
 
 std::shared_ptr<ui::CollectionViewCell> DashboardKPIViewController::cellForItemAtIndexPath(ui::CollectionView& view,
-                                                                                        ns::IndexPath indexPath) {
+                                                                                           ns::IndexPath indexPath) {
     const bool customers = isCustomerGrid(view);
     auto tile = std::dynamic_pointer_cast<DashboardCollectionViewCell>(
         view.dequeueReusableCell(customers ? kCustomerIdentifier : kActivityIdentifier, indexPath));
@@ -199,7 +198,7 @@ std::shared_ptr<ui::CollectionViewCell> DashboardKPIViewController::cellForItemA
 }
 
 std::optional<ui::Size> DashboardKPIViewController::sizeForItemAtIndexPath(ui::CollectionView& view,
-                                                                          ui::CollectionViewLayout&, ns::IndexPath) {
+                                                                           ui::CollectionViewLayout&, ns::IndexPath) {
     const ui::Size size = view.bounds().size;
     const double width = std::max(0.0, size.width / 2 - 0.5);
     if (isCustomerGrid(view)) return ui::Size{width, size.height};

@@ -41,7 +41,8 @@ std::string dashArgument(const std::string& text) {
 
 // A number field of an online row: the decimal text formatter's reading, 0 when it does not parse.
 double dashNumberField(const std::string& text) {
-    return GlobalFormatters::decimalStringConverterFormatter()->numberFromString(ns::trimmingWhitespaceAndNewlines(text))
+    return GlobalFormatters::decimalStringConverterFormatter()
+        ->numberFromString(ns::trimmingWhitespaceAndNewlines(text))
         .value_or(0.0);
 }
 
@@ -282,9 +283,10 @@ DashboardObject::Figures DashboardObject::fetchSalesDataFromDate(const ns::Date&
                       "dimDescr";
         const std::string join =
             isBrand ? "\n inner join brand on brand.code = item.brand " + department
-                    : ns::format("\n left join itemcategory on itemcategory.groups = %ld and itemcategory.code = "
-                                 "item.cat%ld ",
-                                 n, n) +
+                    : ns::format(
+                          "\n left join itemcategory on itemcategory.groups = %ld and itemcategory.code = "
+                          "item.cat%ld ",
+                          n, n) +
                           department +
                           " left join itemcategory_lang_descr ild on itemcategory.code = ild.code and "
                           "itemcategory.groups = ild.groups and ild.language = ?";
@@ -295,8 +297,8 @@ DashboardObject::Figures DashboardObject::fetchSalesDataFromDate(const ns::Date&
         for (const std::string& v : {dashStoreCode(), dashDeviceCode(), dashDbText(from), dashDbText(to)})
             bindings.push_back(ns::Value(v));
         if (!parts.empty()) parts += "\n\n UNION ALL \n\n";
-        parts += "select iuser,? as dim1 " + columns +
-                 ", (document.exp_qty - document.imp_qty) * pt.qty as qty ," + value +
+        parts += "select iuser,? as dim1 " + columns + ", (document.exp_qty - document.imp_qty) * pt.qty as qty ," +
+                 value +
                  " as value,item.brand as brand \nfrom document  \ninner join dt on document.code = dt.doccode and "
                  "dt.canceled = 0 \ninner join pt on pt.map = dt.map and pt.pda = dt.pda \ninner join item on "
                  "item.code = pt.item " +
@@ -400,8 +402,9 @@ DashboardObject::Figures DashboardObject::fetchKPIDataFromDate(const ns::Date& f
         ") as value \n from pt \n inner join document  on dt.doccode = document.code and document.type = 3 and "
         "document.is_opposite = 0 and document.is_return = 0 \n inner join dt on dt.map = pt.map and dt.pda = pt.pda "
         "and dt.canceled = 0 \n" +
-        clubJoin + " inner join item on item.code=pt.item \n inner join itemtype on itemtype.code = item.itemtype and "
-                   "itemtype.vsales = 1  \n" +
+        clubJoin +
+        " inner join item on item.code=pt.item \n inner join itemtype on itemtype.code = item.itemtype and "
+        "itemtype.vsales = 1  \n" +
         brandCondition +
         " group by pt.map,pt.pda \n ) as pts on pts.map = dt.map and pts.pda = dt.pda \n where dt.store = ? \n and "
         "dt.pda = ? \n and dt.insdate between ? and ? ";
@@ -411,7 +414,8 @@ DashboardObject::Figures DashboardObject::fetchKPIDataFromDate(const ns::Date& f
         bindings.push_back(ns::Value(*club));
         bindings.push_back(ns::Value(*club));
     }
-    for (const std::string& v : {dashStoreCode(), dashDeviceCode(), dashDbText(from), dashDbText(to)}) bindings.push_back(ns::Value(v));
+    for (const std::string& v : {dashStoreCode(), dashDeviceCode(), dashDbText(from), dashDbText(to)})
+        bindings.push_back(ns::Value(v));
     Figures out;
     for (const ns::Value& row : dashLocalRows(sql, bindings)) {
         const double documents = std::max(dashNumberColumn(row, "cnt_parast"), 1.0);

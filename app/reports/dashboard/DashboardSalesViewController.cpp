@@ -62,8 +62,8 @@ struct DashboardSalesViewControllerNib {
         auto sort = salesMade<ZOVButton>();
         auto valuesLine = salesMade<ZOVView>();
         auto table = salesMade<ZOVTableView>();
-        for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{topLine, dimension, tiles, tilesLine, segments, sort,
-                                                             valuesLine, table})
+        for (const ui::ViewPtr& v :
+             std::vector<ui::ViewPtr>{topLine, dimension, tiles, tilesLine, segments, sort, valuesLine, table})
             root->addSubview(v);
         dimension->addSubview(caption);
         dimension->addSubview(field);
@@ -73,7 +73,8 @@ struct DashboardSalesViewControllerNib {
 
         auto fieldWidth = field->widthAnchor().constraintEqualToConstant(kSalesFieldMinimumWidth);
         auto segmentsLeading = segments->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kSalesMargin);
-        auto segmentsTrailing = segments->trailingAnchor().constraintEqualToAnchor(sort->leadingAnchor(), -kSalesMargin);
+        auto segmentsTrailing =
+            segments->trailingAnchor().constraintEqualToAnchor(sort->leadingAnchor(), -kSalesMargin);
         auto segmentsWidth = segments->widthAnchor().constraintEqualToConstant(kSalesSegmentsWidth);
         segmentsWidth->setPriority(ui::LayoutPriority{750});
         // The tiles follow the dimension row, or the top once the row is removed.
@@ -281,9 +282,9 @@ void DashboardSalesViewController::didDimensionFieldTapped() {
 }
 
 std::shared_ptr<ui::CollectionViewCell> DashboardSalesViewController::cellForItemAtIndexPath(ui::CollectionView& view,
-                                                                                          ns::IndexPath indexPath) {
-    auto tile = std::dynamic_pointer_cast<DashboardCollectionViewCell>(view.dequeueReusableCell(kTileIdentifier,
-                                                                                                indexPath));
+                                                                                             ns::IndexPath indexPath) {
+    auto tile =
+        std::dynamic_pointer_cast<DashboardCollectionViewCell>(view.dequeueReusableCell(kTileIdentifier, indexPath));
     if (!tile) return nullptr;
     const auto item = static_cast<std::size_t>(indexPath.item());
     if (m_totals.empty()) sortSalesArray(m_sortAsceding);
@@ -300,7 +301,7 @@ std::shared_ptr<ui::CollectionViewCell> DashboardSalesViewController::cellForIte
 }
 
 std::optional<ui::Size> DashboardSalesViewController::sizeForItemAtIndexPath(ui::CollectionView& view,
-                                                                            ui::CollectionViewLayout&, ns::IndexPath) {
+                                                                             ui::CollectionViewLayout&, ns::IndexPath) {
     const ui::Size size = view.bounds().size;
     if (GlobalMethods::isIphoneDevice()) return ui::Size{std::max(0.0, size.width / 2 - 0.5), size.height};
     return ui::Size{size.width, std::max(0.0, size.height / 2 - 0.5)};
@@ -368,5 +369,6 @@ void DashboardSalesViewController::applyLanguage() {
     ZOVViewController::applyLanguage();
     if (auto caption = salesDimensionFilterLabel()) caption->applyTranslationKey("labelSalesPerDimension");
     if (auto field = salesDimensionFilterTextField()) field->applyTranslationKey("buttonDimension");
-    if (auto segments = salesDimensionSegmentedControlView()) segments->applyTranslationKeyArray(salesDimensionValueArray());
+    if (auto segments = salesDimensionSegmentedControlView())
+        segments->applyTranslationKeyArray(salesDimensionValueArray());
 }

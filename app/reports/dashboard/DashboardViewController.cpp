@@ -439,8 +439,8 @@ void DashboardViewController::applySalesDimensionText(const std::shared_ptr<Mode
 // ---- Delegates ------------------------------------------------------------------------------------------------
 
 void DashboardViewController::filterViewControllerDidApplyFilterDictionary(FilterViewController&,
-                                                                          const FilterDictionary&,
-                                                                          const FilterDictionary& changed) {
+                                                                           const FilterDictionary&,
+                                                                           const FilterDictionary& changed) {
     if (changed.empty()) return;
     checkAndApplyNewFilterDictionary(changed);
     if (m_shoulRefreshData)
@@ -531,8 +531,8 @@ void DashboardViewController::refreshAllData() {
         DashboardObject::Figures customers;
         DashboardObject::Figures activities;
         if (!error.isSet())
-            customers = DashboardObject::getDashboardDataOnline(online, DashboardObject::kTypeCustomers, club, from,
-                                                                to, &error);
+            customers = DashboardObject::getDashboardDataOnline(online, DashboardObject::kTypeCustomers, club, from, to,
+                                                                &error);
         if (!error.isSet())
             activities =
                 DashboardObject::getDashboardDataOnline(online, DashboardObject::kTypeKPI, club, from, to, &error);
@@ -679,7 +679,8 @@ const std::vector<std::shared_ptr<ModelDataPickerObject>>& DashboardViewControll
 std::shared_ptr<ModelDataPickerTableViewController> DashboardViewController::salesDimensionPickerViewController() {
     if (!m_dimensionPicker) {
         m_dimensionPicker = ZOVViewController::newFromXib<ModelDataPickerTableViewController>();
-        m_dimensionPicker->setModelDataPickerDelegate(std::static_pointer_cast<ModelDataPickerViewControllerDelegate>(self()));
+        m_dimensionPicker->setModelDataPickerDelegate(
+            std::static_pointer_cast<ModelDataPickerViewControllerDelegate>(self()));
         m_dimensionPicker->setModelDataPicker(ModelDataPicker::create());
         m_dimensionPicker->setIsRequiredField(true);
         m_dimensionPicker->setSearchViewType(0);
@@ -702,8 +703,8 @@ void DashboardViewController::presentDimensionListFrom(const std::shared_ptr<ui:
     list->setSelectedItemsArray(selection);
     list->setOpenedAsPopover(true);
     list->setHideNavBar(true);
-    const ui::Size size{kDashDimensionListWidth,
-                        std::max(kDashDimensionListMinHeight, list->cellHeight() * static_cast<double>(dimensions.size()))};
+    const ui::Size size{kDashDimensionListWidth, std::max(kDashDimensionListMinHeight,
+                                                          list->cellHeight() * static_cast<double>(dimensions.size()))};
     list->setPreferredContentSize(size);
     auto field = std::dynamic_pointer_cast<ZOVTextField>(anchor);
     auto image = field ? field->getRightImageView() : nullptr;
@@ -723,8 +724,8 @@ void DashboardViewController::setIsOnlineData(bool online) {
             UIViewTheme::applyThemeTextColorName(label, kDashHeaderColor);
     }
     if (auto status = onlineStatusImageView())
-        UIViewTheme::applyThemeBackgroundColorName(status, online ? "serviceConnectionStatusConnectedColor"
-                                                                  : "serviceConnectionStatusDisconnectedColor");
+        UIViewTheme::applyThemeBackgroundColorName(
+            status, online ? "serviceConnectionStatusConnectedColor" : "serviceConnectionStatusDisconnectedColor");
 }
 
 void DashboardViewController::applySkin() {
