@@ -141,6 +141,7 @@ constexpr MenuScreen kMenuScreens[] = {
     {"ScheduleMainViewController", nullptr},
     {"CampaignTranMasterViewController", nullptr},
     {"TargetsUserReportsViewController", nullptr},
+    {"DashboardViewController", nullptr},
     // The pages of the agenda.
     {"AgendaAppointmentViewController", nullptr},
     {"ScheduleDetailViewController", nullptr},
@@ -533,9 +534,12 @@ protected:
         for (int pans = 0; pans < 6; ++pans) {
             const ui::Rect visible = Person::frameInWindow(list).intersection(Person::window()->bounds());
             const ui::Rect row = Person::frameInWindow(cell);
+            // A row less than a couple of points past an edge (a list pulled to its top stops a fraction short) is in
+            // view: panning it by so little would be a tap on the list, which chooses the entry under the finger.
+            constexpr double kInView = 2;
             double shift = 0;
-            if (row.maxY() > visible.maxY()) shift = row.maxY() - visible.maxY() + 8;
-            if (row.minY() < visible.minY()) shift = row.minY() - visible.minY() - 8;
+            if (row.maxY() > visible.maxY() + kInView) shift = row.maxY() - visible.maxY() + 8;
+            if (row.minY() < visible.minY() - kInView) shift = row.minY() - visible.minY() - 8;
             if (std::abs(shift) < 1) return;
             shift = std::clamp(shift, -visible.height() / 2, visible.height() / 2);
             // A slow pan, so that the list stops where the finger leaves it.

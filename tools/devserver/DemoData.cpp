@@ -447,6 +447,8 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_master", "campaign_criteria"},
     {"log_master", "campaign_criteria_lang_descr"},
     {"log_master", "club"},
+    // The brands each club sells: the dashboard's offline figures of a club count only these.
+    {"log_master", "club_per_brand"},
     {"log_master", "communication_param"},
     {"log_master", "communication_param_lang_descr"},
     {"log_master", "communication_param_rel_way"},
@@ -709,6 +711,12 @@ void addItems(CentralDatabase& database, Sequence& sequence) {
     for (const Category& c : kCategories) categories.add({cell(c.code), cell(c.descr), cell(1), cell(1)});
     Rows brands(database, "brand", {"code", "descr", "active"});
     for (const Category& b : kBrands) brands.add({cell(b.code), cell(b.descr), cell(1)});
+    // The first club sells the first two brands, the second the last two: the brand shared shows in both.
+    Rows clubBrands(database, "club_per_brand", {"club", "brand"});
+    for (std::size_t b = 0; b < kBrands.size(); ++b) {
+        if (b + 1 < kBrands.size()) clubBrands.add({cell(kClubs[0].code), cell(kBrands[b].code)});
+        if (b > 0) clubBrands.add({cell(kClubs[1].code), cell(kBrands[b].code)});
+    }
     Rows(database, "itemtype",
          {"code", "descr", "vapogr", "vorder", "vsales", "vsales2", "vsales3", "vinput", "voutput"})
         // Ordinary goods: neither samples (vsales2) nor protected (vsales3).

@@ -7,6 +7,7 @@
 #include "ChangeLog.h"
 #include "CustomerDataViewProcedure.h"
 #include "DeviceRefreshProcedures.h"
+#include "DashboardProcedure.h"
 #include "FreeReportProcedures.h"
 #include "ProcedureRegistry.h"
 #include "TargetsProcedure.h"
@@ -80,6 +81,7 @@ void ServerProcedures::registerBuiltIns(ProcedureRegistry& registry, const std::
     registry.add(kCustomerDataView, &customerDataView);
     FreeReportProcedures::registerIn(registry);
     TargetsProcedure::registerIn(registry);
+    DashboardProcedure::registerIn(registry);
     registry.add(kRefreshTable, &ServerProcedures::refreshTable);
     DeviceRefreshProcedures::registerProcedures(registry);
     for (const auto& name : extraNames)

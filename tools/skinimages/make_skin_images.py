@@ -321,6 +321,11 @@ def icon(kind, fg):
         stroke(img, [(4, 3.5), (4, 20), (20.5, 20)], 2, fg)
         for xx, top in ((8.5, 13), (13, 7.5), (17.5, 10.5)):
             stroke(img, [(xx, 17), (xx, top)], 2.6, fg)
+    elif kind == "gauge":
+        # A dial with its needle over a baseline: the dashboard.
+        paint(img, lambda x, y: y <= 15.5 and abs(math.hypot(x - 12, y - 15.5) - 8) <= 1.0, fg)
+        stroke(img, [(3, 19), (21, 19)], 2, fg)
+        stroke(img, [(12, 15.5), (16.5, 10)], 2.2, fg)
     elif kind == "mail":
         # An envelope.
         stroke(img, [(3.5, 6), (20.5, 6), (20.5, 18), (3.5, 18), (3.5, 6)], 2, fg)
@@ -553,6 +558,8 @@ MENU_ICONS = (
 MENU_ICONS += (("menuLabelManual", "document"),)
 # The menu's shift schedule.
 MENU_ICONS += (("menuLabelSchedule", "clock"),)
+# The menu's dashboard.
+MENU_ICONS += (("menuLabelDashboard", "gauge"),)
 BAR_BUTTONS = (("backListButton", "back"), ("cancelButton", "close"), ("closeButton", "close"), ("doneButton", "done"),
                ("saveButton", "save"))
 
