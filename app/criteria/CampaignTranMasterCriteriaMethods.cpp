@@ -91,8 +91,10 @@ std::string CampaignTranMasterCriteriaMethods::getStringToAddInWhereStringForSel
     if (!hasColumn(criteria, "isactive")) {
         const std::optional<ns::Date> today = NSDateAdditions::getDateStart(ns::Date::now());
         const std::string day = today ? GlobalFormatters::dbDateFormatter()->stringFromDate(*today) : std::string();
+        // The period's dates are stored with their times ("... 00:00:00"): compared as days, so that a list is
+        // active on its first day too.
         conditions += "AND " + localTextLiteral(day) +
-                      " between campaign_tran_master.fdateactive and campaign_tran_master.tdateactive ";
+                      " between date(campaign_tran_master.fdateactive) and date(campaign_tran_master.tdateactive) ";
     }
     return conditions;
 }
@@ -100,7 +102,8 @@ std::string CampaignTranMasterCriteriaMethods::getStringToAddInWhereStringForSel
 CriteriaMethods::StringMap CampaignTranMasterCriteriaMethods::modelFieldsToChangeSqlWhere() const {
     return {
         {"searchBar", "(ifnull(campaign_tran_master.notes ,'') LIKE %@ or ifnull(campaign.descr ,'') LIKE %@ ) "},
-        {"isactive", "%@ between campaign_tran_master.fdateactive and campaign_tran_master.tdateactive "},
+        {"isactive",
+         "date(%@) between date(campaign_tran_master.fdateactive) and date(campaign_tran_master.tdateactive) "},
     };
 }
 

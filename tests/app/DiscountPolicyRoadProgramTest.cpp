@@ -106,15 +106,9 @@ TEST_P(DiscountPolicyRoadProgramTest, AddABatchOfValuesAndDeleteIt) {
         ASSERT_TRUE(main) << Person::alertText();
         Person::settle();
 
-        // The side menu's entry.
-        auto button = main->mainContainerViewController()->leftMenuBarButton();
-        ASSERT_TRUE(button);
-        Person::tapView(button->customView() ? button->customView() : button->itemView());
-        Person::settle();
-        auto entry = menuCell("discountPoliciesMenuID");
-        ASSERT_TRUE(entry) << "the menu offers the discount policies";
-        Person::tapView(entry);
-        Person::settle();
+        // The side menu's entry (brought into view when the menu is longer than the screen).
+        chooseMenuEntry("discountPoliciesMenuID");
+        if (HasFatalFailure()) return;
         auto screen = waitForScreen<DiscountPoliciesViewController>(30);
         ASSERT_TRUE(screen) << "the entry opens the discount policies";
         Person::settle();

@@ -292,8 +292,14 @@ protected:
         auto window = Person::window();
         EXPECT_TRUE(window);
         if (!window) return nullptr;
-        // As a person does, the picture waits for a screen's loading (its progress indicator) to end.
-        EXPECT_TRUE(Person::waitFor([&] { return !showsProgress(window); }, 60.0)) << name << ": still loading";
+        // As a person does, the picture waits for a screen's loading (its progress indicator) to end: real time for
+        // work off the main thread, and the walk's clock let pass for what ends with an animation or a timer.
+        const auto loaded = [&] { return !showsProgress(window); };
+        for (int i = 0; i < 120 && !loaded(); ++i) {
+            Person::waitFor(loaded, 0.5);
+            if (!loaded()) Person::settle(0.2);
+        }
+        EXPECT_TRUE(loaded()) << name << ": still loading";
         Person::pump();
         window->layoutIfNeeded();
         auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {

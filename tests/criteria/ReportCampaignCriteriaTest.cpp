@@ -431,8 +431,8 @@ TEST_F(ReportCampaignCriteriaTest, TheWorkListSearch) {
     // The standing conditions to the character.
     EXPECT_EQ(engine.getStringToAddInWhereStringForSelectedCriteria({}),
               " campaign_tran_master.store = 'S1' and campaign_tran_master.club in ('GOLD') AND "
-              "campaign_tran_master.iscanceled = 0 AND '2024-06-10' between campaign_tran_master.fdateactive and "
-              "campaign_tran_master.tdateactive ");
+              "campaign_tran_master.iscanceled = 0 AND '2024-06-10' between date(campaign_tran_master.fdateactive) "
+              "and date(campaign_tran_master.tdateactive) ");
     EXPECT_EQ(engine.getStringToAddInWhereStringForSelectedCriteria(
                   {chosen("iscanceled", Value(1)), chosen("isactive", day("2024-01-15 00:00:00"))}),
               " campaign_tran_master.store = 'S1' and campaign_tran_master.club in ('GOLD') ");
@@ -442,6 +442,18 @@ TEST_F(ReportCampaignCriteriaTest, TheWorkListSearch) {
         "l on a.code=l.code and l.language='" +
             textOf(SettingsBundle::languageSelection()) +
             "' ) campaign on campaign.code=campaign_tran_master.campaign ");
+
+    // A work list is active on its first and its last day, whose dates are stored with their times; a chosen day
+    // with a time of its own finds the lists of that day too.
+    rawExecute(
+        "INSERT INTO campaign_tran_master (map, pda, store, campaign, club, fdateactive, tdateactive, notes, curdate, "
+        "iscanceled) VALUES "
+        "(7, 'P', 'S1', 'SPRING', 'GOLD', '2024-06-10 00:00:00', '2024-06-20 00:00:00', 'starts today', "
+        "'2024-06-10 09:00:00', 0), "
+        "(8, 'P', 'S1', 'SPRING', 'GOLD', '2024-05-01 00:00:00', '2024-06-10 00:00:00', 'ends today', "
+        "'2024-05-01 09:00:00', 0)");
+    EXPECT_EQ(notes({}), (std::vector<std::string>{"starts today", "second", "first", "ends today"}));
+    EXPECT_EQ(notes({chosen("isactive", day("2024-01-31 15:00:00"))}), std::vector<std::string>{"old"});
 
     // A user without clubs finds no work lists.
     rawExecute("UPDATE iuser SET clubs = NULL");

@@ -11,12 +11,14 @@
 
 #include "ChangeLog.h"
 #include "DemoCampaigns.h"
+#include "DemoRepeatedCampaigns.h"
 #include "DemoDatabaseTest.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
 
 using devserver::DemoCampaigns;
+using devserver::DemoRepeatedCampaigns;
 
 class DemoCampaignsTest : public demotest::DemoDatabaseTest {
 protected:
@@ -64,8 +66,11 @@ TEST_F(DemoCampaignsTest, TheSecondStoreGetsItsTransactionsWithOnlineCustomersTo
 }
 
 TEST_F(DemoCampaignsTest, CampaignsReachByCallAndEmailExchangeGiftsAndOneSkipsStatusTwo) {
-    EXPECT_EQ(count("SELECT count(*) FROM campaign_activity WHERE contact_way = 1"), 9);
-    EXPECT_EQ(count("SELECT count(*) FROM campaign_activity WHERE contact_way = 3"), 2);
+    // The repeated campaigns' own activities are theirs to count.
+    const std::string notRepeated = std::string(" AND campaign NOT IN ('") + DemoRepeatedCampaigns::kWeeklyCampaign +
+                                    "', '" + DemoRepeatedCampaigns::kBirthdayCampaign + "')";
+    EXPECT_EQ(count("SELECT count(*) FROM campaign_activity WHERE contact_way = 1" + notRepeated), 9);
+    EXPECT_EQ(count("SELECT count(*) FROM campaign_activity WHERE contact_way = 3" + notRepeated), 2);
     EXPECT_EQ(text("SELECT group_concat(ca.campaign) FROM campaign_activity ca JOIN activity a ON a.code = "
                    "ca.activity WHERE a.type = 8"),
               DemoCampaigns::kSkippingCampaign);

@@ -439,7 +439,6 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_master", "campaign"},
     {"log_master", "campaign_lang_descr"},
     {"log_master", "campaign_per_club"},
-    {"log_master", "campaign_activity"},
     {"log_master", "campaign_action_per_activity"},
     {"log_master", "campaign_action_group_per_action"},
     {"log_master", "campaign_status_label"},
