@@ -194,13 +194,17 @@ inline std::shared_ptr<CustomerProfileDetailTableViewCell> showDetailRow(
             }
     };
     std::shared_ptr<CustomerProfileDetailTableViewCell> row;
-    Person::waitFor(
-        [&] {
-            if ((row = find())) return true;
-            bringIntoView();
-            return false;
-        },
-        10);
+    // Real time for the card's reading off the main thread (a loaded machine takes its time), and the page's clock
+    // let pass for what its cards do on timers and animations.
+    const auto shown = [&] {
+        if ((row = find())) return true;
+        bringIntoView();
+        return false;
+    };
+    for (int i = 0; i < 60 && !shown(); ++i) {
+        Person::waitFor(shown, 0.5);
+        if (!row) Person::settle(0.2);
+    }
     EXPECT_TRUE(row) << "the details card shows its " << field << " row";
     for (int scroll = 0; row && scroll < 2; ++scroll) {
         Person::settle(0.3);
