@@ -41,36 +41,12 @@ using namespace recommendationroads;
 // A store customer of the demo data with a stored consultation and recommendation.
 constexpr const char* kCustomer = "C00001";
 
-class ProfileConsultationRoadProgramTest : public programtest::RoadTest<::testing::TestWithParam<const char*>> {
+class ProfileConsultationRoadProgramTest : public recommendationroads::DeviceSkinRoadTest {
 protected:
-    ProfileConsultationRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road") {}
-
-    // The parameter: "<device>-<skin>".
-    std::string device() const {
-        const std::string p = GetParam();
-        return p.substr(0, p.find('-'));
-    }
-    std::string skin() const {
-        const std::string p = GetParam();
-        return p.substr(p.find('-') + 1);
-    }
-    bool tablet() const { return device() == "tablet"; }
-
     // Starts the shipped program on the test's device at the demo store, opens the customer's page and runs the body
     // with its profile details page.
     void withProfile(const std::function<void(const std::shared_ptr<CustomerProfileDetailsViewController>&)>& body) {
-        devserver::DemoLogin demo;
-        for (const devserver::DemoLogin& login : devserver::DemoData::logins())
-            if (login.store == "ST01") demo = login;
-        ASSERT_FALSE(demo.user.empty());
-        programtest::ProgramOptions options;
-        options.device = device();
-        options.skin = skin();
-        program.start(options, [&] {
-            ASSERT_TRUE(Person::startShift(Person::logIn(demo), demo)) << Person::alertText();
-            Person::settle();
-            auto search = waitForScreen<CustomerSearchViewController>();
-            ASSERT_TRUE(search);
+        startWithTheSearch([&](const std::shared_ptr<CustomerSearchViewController>& search) {
             auto page = customerroads::openCustomer(*search, kCustomer);
             ASSERT_TRUE(page) << Person::alertText();
             auto profile = waitForScreen<CustomerProfileDetailsViewController>(

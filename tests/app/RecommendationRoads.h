@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "ModelDataPicker/ModelDataPickerCollectionViewController.h"
+#include "customers/search/CustomerSearchViewController.h"
+#include "DemoData.h"
 #include "ProgramDriver.h"
 #include "ProgramRoads.h"
 #include "ViewClasses/SegmentedButtonsView.h"
@@ -166,5 +168,39 @@ inline std::string joined(const std::vector<std::string>& texts) {
     for (const auto& t : texts) out += (out.empty() ? "" : " | ") + t;
     return out;
 }
+
+// A road test run per "<device>-<skin>" parameter that starts the shipped program at the demo's consent store (ST01)
+// with the customer search on screen.
+class DeviceSkinRoadTest : public programtest::RoadTest<::testing::TestWithParam<const char*>> {
+protected:
+    DeviceSkinRoadTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road") {}
+
+    std::string device() const {
+        const std::string p = GetParam();
+        return p.substr(0, p.find('-'));
+    }
+    std::string skin() const {
+        const std::string p = GetParam();
+        return p.substr(p.find('-') + 1);
+    }
+    bool tablet() const { return device() == "tablet"; }
+
+    void startWithTheSearch(const std::function<void(const std::shared_ptr<CustomerSearchViewController>&)>& body) {
+        devserver::DemoLogin demo;
+        for (const devserver::DemoLogin& login : devserver::DemoData::logins())
+            if (login.store == "ST01") demo = login;
+        ASSERT_FALSE(demo.user.empty());
+        programtest::ProgramOptions options;
+        options.device = device();
+        options.skin = skin();
+        program.start(options, [&] {
+            ASSERT_TRUE(Person::startShift(Person::logIn(demo), demo)) << Person::alertText();
+            Person::settle();
+            auto search = waitForScreen<CustomerSearchViewController>();
+            ASSERT_TRUE(search);
+            body(search);
+        });
+    }
+};
 
 }  // namespace recommendationroads

@@ -43,38 +43,8 @@ using programtest::Person;
 using namespace recommendationroads;
 using ConsentScreen = CustomerSignatureTermsAndChannelsViewController;
 
-class SignatureLinksRoadProgramTest : public programtest::RoadTest<::testing::TestWithParam<const char*>> {
+class SignatureLinksRoadProgramTest : public recommendationroads::DeviceSkinRoadTest {
 protected:
-    SignatureLinksRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road") {}
-
-    std::string device() const {
-        const std::string p = GetParam();
-        return p.substr(0, p.find('-'));
-    }
-    std::string skin() const {
-        const std::string p = GetParam();
-        return p.substr(p.find('-') + 1);
-    }
-    bool tablet() const { return device() == "tablet"; }
-
-    // Starts the shipped program at the consent store and runs the body with the customer search.
-    void startAtTheConsentStore(const std::function<void(const std::shared_ptr<CustomerSearchViewController>&)>& body) {
-        devserver::DemoLogin demo;
-        for (const devserver::DemoLogin& login : devserver::DemoData::logins())
-            if (login.store == "ST01") demo = login;
-        ASSERT_FALSE(demo.user.empty());
-        programtest::ProgramOptions options;
-        options.device = device();
-        options.skin = skin();
-        program.start(options, [&] {
-            ASSERT_TRUE(Person::startShift(Person::logIn(demo), demo)) << Person::alertText();
-            Person::settle();
-            auto search = waitForScreen<CustomerSearchViewController>();
-            ASSERT_TRUE(search);
-            body(search);
-        });
-    }
-
     // The consent the club asks for first: the terms and every variable accepted, then Next.
     // Answers the screen pushed after it.
     ui::ViewControllerPtr answerTheFirstConsent() {
@@ -244,7 +214,7 @@ protected:
 };
 
 TEST_P(SignatureLinksRoadProgramTest, TheSignaturePagesLinksShowTheConsultationAndRecommendationChosenOnThePages) {
-    startAtTheConsentStore([&](const std::shared_ptr<CustomerSearchViewController>& search) {
+    startWithTheSearch([&](const std::shared_ptr<CustomerSearchViewController>& search) {
         customerroads::startNewCustomerInClub(*search, "CL01");
         auto pushed = answerTheFirstConsent();
         ASSERT_TRUE(pushed);
