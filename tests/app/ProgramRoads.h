@@ -160,8 +160,6 @@ struct Roads {
         Person::tapView(button->customView() ? button->customView() : button->itemView());
         Person::settle();
         auto cell = menuCell(entry);
-        // A list longer than the screen makes its rows as they scroll in: a person scrolls down to the entry.
-        if (!cell && heading.empty()) cell = scrollMenuToRow(entry);
         if (!cell && !heading.empty()) {
             auto head = menuCell(heading);
             ASSERT_TRUE(head) << "the menu offers " << heading;
@@ -175,28 +173,6 @@ struct Roads {
         bringMenuRowIntoView(cell);
         Person::tapView(cell);
         Person::settle();
-    }
-    // The row of the entry after slow pans up the menu's list, one half of the list at a time, until the list makes
-    // it (null when it never comes).
-    static std::shared_ptr<ui::View> scrollMenuToRow(const std::string& entry) {
-        std::shared_ptr<ui::ScrollView> list;
-        std::function<void(const std::shared_ptr<ui::View>&)> visit = [&](const std::shared_ptr<ui::View>& view) {
-            if (!view || list || view->isHidden()) return;
-            if ((list = std::dynamic_pointer_cast<ui::ScrollView>(view))) return;
-            for (const auto& sub : view->subviews()) visit(sub);
-        };
-        visit(mainScreen()->leftMenuViewController()->view());
-        if (!list) return nullptr;
-        for (int pans = 0; pans < 6; ++pans) {
-            const ui::Rect visible = Person::frameInWindow(list).intersection(Person::window()->bounds());
-            std::vector<ui::Point> path;
-            for (int step = 0; step <= 20; ++step)
-                path.emplace_back(visible.midX(), visible.maxY() - visible.height() / 4 - visible.height() / 2 * step / 20);
-            ui::EventInjector::drag(*Person::window(), path, 0.05);
-            Person::settle(0.5);
-            if (auto cell = menuCell(entry)) return cell;
-        }
-        return nullptr;
     }
     // A row of the menu's list below (or above) the screen's edge brought into view by slow pans of the list, as a
     // person scrolls a menu longer than the screen.
