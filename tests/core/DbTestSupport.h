@@ -110,8 +110,13 @@ inline std::optional<std::string> deriveRawKey(sqlite3* db, const std::string& p
 // Opens the file with raw SQLCipher, keyed when a key is given; the handle (to be closed with sqlite3_close, also
 // on failure) and the result code. An existing encrypted file is keyed with the raw key derived from the key and
 // its salt once per process; a new file, or a key that does not open the file, is keyed with the passphrase itself.
+//
+// Like the program's own connections, the handle waits a while for a lock another connection holds (a screen
+// reading on its background queue while a test writes) instead of failing at once with "database is locked".
 inline int rawOpen(const std::string& path, const std::string& key, sqlite3** db) {
+    constexpr int kLockWaitMilliseconds = 10000;
     int rc = sqlite3_open(path.c_str(), db);
+    if (rc == SQLITE_OK) sqlite3_busy_timeout(*db, kLockWaitMilliseconds);
     if (rc != SQLITE_OK || key.empty()) return rc;
     if (const std::optional<std::string> salt = detail::fileSalt(path)) {
         detail::DerivedKeys& derived = detail::derivedKeys();
@@ -131,6 +136,7 @@ inline int rawOpen(const std::string& path, const std::string& key, sqlite3** db
         *db = nullptr;
         rc = sqlite3_open(path.c_str(), db);
         if (rc != SQLITE_OK) return rc;
+        sqlite3_busy_timeout(*db, kLockWaitMilliseconds);
     }
     return sqlite3_exec(*db, ("PRAGMA key = '" + key + "';").c_str(), nullptr, nullptr, nullptr);
 }
