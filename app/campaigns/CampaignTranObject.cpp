@@ -189,7 +189,7 @@ std::vector<std::string> CampaignTranObject::downloadTables() {
 }
 
 void CampaignTranObject::checkForCustomersThatNotExistsInDatabase() {
-    if (m_missing.empty() || m_downloading) return;
+    if (m_missing.empty() || m_downloading || m_downloadPaused) return;
     if (!CheckConnection::sharedCheckConnection()->isConnectionEnabledForSynchroUrl()) return;
     const std::shared_ptr<CampaignTranMaster> master = campaignTranMaster();
     const std::size_t size = std::min(m_missing.size(), kDownloadBatchSize);

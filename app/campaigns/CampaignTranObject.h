@@ -95,6 +95,11 @@ public:
     const std::vector<std::string>& customerThatNotExistsArray() const { return m_missing; }
     void setCustomerThatNotExistsArray(std::vector<std::string> codes) { m_missing = std::move(codes); }
     bool isDownloadingCustomers() const { return m_downloading; }
+    // A customers screen that another screen covers pauses the download: the batch under way finishes, no further
+    // batch starts and the codes stay; the screen coming back into view clears the pause and starts the download
+    // again (checkForCustomersThatNotExistsInDatabase).
+    bool isDownloadPaused() const { return m_downloadPaused; }
+    void setDownloadPaused(bool paused) { m_downloadPaused = paused; }
     std::int64_t selectedSegment() const { return m_selectedSegment; }
     void setSelectedSegment(std::int64_t segment) { m_selectedSegment = segment; }
 
@@ -128,6 +133,7 @@ private:
     std::optional<Activities> m_activities;
     std::vector<std::string> m_missing;
     bool m_downloading{false};
+    bool m_downloadPaused{false};
     std::int64_t m_selectedSegment{0};
     std::weak_ptr<CampaignTranObjectDelegate> m_masterDelegate;
     std::weak_ptr<CampaignTranObjectDelegate> m_detailDelegate;

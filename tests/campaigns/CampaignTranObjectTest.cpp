@@ -255,6 +255,35 @@ TEST_F(CampaignTranObjectTest, MissingCustomersAreDownloadedFiftyAtATimeAndTheRo
     EXPECT_TRUE(loyalty);
 }
 
+TEST_F(CampaignTranObjectTest, APausedDownloadFinishesItsBatchKeepsTheOtherCodesAndGoesOnWhenResumed) {
+    addMaster(1, "A", codes("K", 120));
+    localExecute("DELETE FROM customer");
+    std::string rows;
+    for (const std::string& code : codes("K", 120))
+        rows += (rows.empty() ? "" : ", ") + std::string("('") + code + "', 'F', 'Downloaded', 1, 'P')";
+    executeCentral(*central, "INSERT INTO customer (code, fname, lname, active, pda) VALUES " + rows);
+    pointSynchroAt(central.get());
+    object->selectNewCampaignTranMaster(master(1));
+    ASSERT_EQ(object->customerThatNotExistsArray().size(), 120u);
+
+    object->checkForCustomersThatNotExistsInDatabase();
+    ASSERT_TRUE(object->isDownloadingCustomers());
+    object->setDownloadPaused(true);  // the customer screen pushed over the customers screen
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(batches(), std::vector<std::size_t>{50});
+    EXPECT_EQ(object->customerThatNotExistsArray().size(), 70u);
+    object->checkForCustomersThatNotExistsInDatabase();
+    EXPECT_FALSE(object->isDownloadingCustomers()) << "nothing starts while paused";
+    EXPECT_TRUE(delegate->downloaded.empty());
+
+    object->setDownloadPaused(false);  // back into view
+    object->checkForCustomersThatNotExistsInDatabase();
+    ASSERT_TRUE(pumpUntil([&] { return !delegate->downloaded.empty() && !object->isDownloadingCustomers(); }));
+    EXPECT_EQ(batches(), (std::vector<std::size_t>{50, 50, 20}));
+    EXPECT_TRUE(object->customerThatNotExistsArray().empty());
+    EXPECT_EQ(localScalar("SELECT count(*) FROM customer WHERE lname = 'Downloaded'"), 120);
+}
+
 TEST_F(CampaignTranObjectTest, WithoutTheServerNothingIsReportedAndTheCodesStay) {
     addMaster(1, "A", {"C1001", "W'Q01"});
     localExecute("DELETE FROM customer WHERE code = 'W''Q01'");
