@@ -29,10 +29,18 @@ namespace ORVAN_TEST_FILE {
 
 FReportFileOptionsRecord defaultRecord() {
     return std::make_shared<ns::Value>(ns::Value{
-        {"applyTitles", true},    {"titleAll", false},     {"title", "Sales by category"},
-        {"subtitle", "June"},     {"topMargin", 28.0},     {"leftMargin", 28.0},
-        {"bottomMargin", 28.0},   {"rightMargin", 28.0},   {"pagination", true},
-        {"landscape", 1},         {"portrait", 0},         {"zoom", 100},
+        {"applyTitles", true},
+        {"titleAll", false},
+        {"title", "Sales by category"},
+        {"subtitle", "June"},
+        {"topMargin", 28.0},
+        {"leftMargin", 28.0},
+        {"bottomMargin", 28.0},
+        {"rightMargin", 28.0},
+        {"pagination", true},
+        {"landscape", 1},
+        {"portrait", 0},
+        {"zoom", 100},
         {"applyChanges", false},
     });
 }
@@ -47,9 +55,9 @@ protected:
     }
 
     // The options screen in a tablet window in the skin, over a new record.
-    std::shared_ptr<FReportFileOptionsViewController> show(const char* skin = testsupport::kScreenSkins[0],
-                                                           const testsupport::ScreenForm& form =
-                                                               testsupport::kScreenForms[1]) {
+    std::shared_ptr<FReportFileOptionsViewController> show(
+        const char* skin = testsupport::kScreenSkins[0],
+        const testsupport::ScreenForm& form = testsupport::kScreenForms[1]) {
         openWindow(skin, form);
         record = defaultRecord();
         auto options = ZOVViewController::newViewController<FReportFileOptionsViewController>();
@@ -101,8 +109,7 @@ TEST_F(FReportFileOptionsTest, TheOrientationSwitchesStayOpposite) {
         EXPECT_TRUE(value("applyChanges"));
         EXPECT_EQ(switchOf(*options, FReportFileOptionsViewController::kPagePage, "landscape")->isOn(),
                   c.landscapeAfter);
-        EXPECT_EQ(switchOf(*options, FReportFileOptionsViewController::kPagePage, "portrait")->isOn(),
-                  c.portraitAfter);
+        EXPECT_EQ(switchOf(*options, FReportFileOptionsViewController::kPagePage, "portrait")->isOn(), c.portraitAfter);
     }
 }
 

@@ -68,7 +68,7 @@ def paint(img, fn, color):
             out_a = a + da * (255 - a) // 255
             if out_a == 0:
                 continue
-            mix = lambda s, d: (s * a + d * da * (255 - a) // 255) // out_a
+            mix = lambda s, d: min(255, (s * a + d * da * (255 - a) // 255) // out_a)
             img[y][x] = (mix(r, dr), mix(g, dg), mix(b, db), out_a)
 
 
@@ -186,6 +186,11 @@ def icon(kind, fg):
         stroke(img, [(5, 5), (19, 5), (19, 19), (5, 19), (5, 5)], 2, fg)
         rect(img, 8, 5, 16, 9, fg)
         rect(img, 8, 13, 16, 16, fg)
+    elif kind == "share":
+        # An open box with an arrow rising out of it.
+        stroke(img, [(8, 10), (5, 10), (5, 21), (19, 21), (19, 10), (16, 10)], 1.8, fg)
+        stroke(img, [(12, 15), (12, 3)], 1.8, fg)
+        stroke(img, [(8, 7), (12, 3), (16, 7)], 1.8, fg)
     elif kind == "clear":
         # The cross is cut out of the disc, so that it still shows when the icon is drawn as a template.
         cross = (((9, 9), (15, 15)), ((15, 9), (9, 15)))
@@ -561,7 +566,7 @@ MENU_ICONS += (("menuLabelSchedule", "clock"),)
 # The menu's dashboard.
 MENU_ICONS += (("menuLabelDashboard", "gauge"),)
 BAR_BUTTONS = (("backListButton", "back"), ("cancelButton", "close"), ("closeButton", "close"), ("doneButton", "done"),
-               ("saveButton", "save"))
+               ("saveButton", "save"), ("shareImage", "share"))
 
 
 # The national flags beside the dial codes of the phone keypad (the demo's countries), in their own colours: a flag
@@ -625,7 +630,7 @@ def paint_in(img, fn, color, box):
             out_a = a + da * (255 - a) // 255
             if out_a == 0:
                 continue
-            mix = lambda s, d: (s * a + d * da * (255 - a) // 255) // out_a
+            mix = lambda s, d: min(255, (s * a + d * da * (255 - a) // 255) // out_a)
             img[y][x] = (mix(r, dr), mix(g, dg), mix(b, db), out_a)
 
 

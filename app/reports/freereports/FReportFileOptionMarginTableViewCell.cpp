@@ -1,6 +1,7 @@
 #include "reports/freereports/FReportFileOptionMarginTableViewCell.h"
 
 #include "GeneralClasses/GlobalMethods.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVPickerView.h"
@@ -12,7 +13,8 @@
 
 namespace frfmc {
 
-constexpr std::int64_t kTextColorIndex = 4;
+// The default text colour: the skins draw these rows on their plain ground, where the inverted colour would not read.
+constexpr std::int64_t kTextColorIndex = 0;
 constexpr std::int64_t kFontStyleRegular = 2;
 constexpr std::int64_t kFontSizeMedium = 3;
 constexpr double kSide = 15;
@@ -42,6 +44,7 @@ struct FReportFileOptionMarginTableViewCellNib {
         for (int i = 0; i < 4; ++i) {
             labels[i] = ui::View::create<ZOVLabel>();
             pickers[i] = ui::View::create<ZOVPickerView>();
+            pickers[i]->setClipsToBounds(true);
             labels[i]->setAdjustsFontSizeToFitWidth(true);
             labels[i]->setMinimumScaleFactor(0.7);
             for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{labels[i], pickers[i]}) {
@@ -192,4 +195,12 @@ void FReportFileOptionMarginTableViewCell::pickerViewDidSelectRow(ui::PickerView
         index = 2;
     record->set((*names)[index], static_cast<std::int64_t>(row) * kMarginStep);
     record->set(frfmc::kApplyChanges, true);
+}
+
+std::optional<ns::AttributedString> FReportFileOptionMarginTableViewCell::pickerViewAttributedTitleForRow(
+    ui::PickerView& picker, int row, int component) {
+    ns::Value attributes;
+    if (ui::ColorPtr color = UIColorSkin::colorThemeName("editTextPickerFontColor", kColorCategoryFont))
+        attributes.set(ui::kForegroundColorAttributeName, color);
+    return ns::AttributedString(pickerViewTitleForRow(picker, row, component), attributes);
 }

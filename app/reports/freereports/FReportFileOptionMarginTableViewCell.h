@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     int numberOfComponentsInPickerView(ui::PickerView&) override { return 1; }
     int pickerViewNumberOfRowsInComponent(ui::PickerView&, int) override { return kMarginRows; }
     std::string pickerViewTitleForRow(ui::PickerView&, int row, int) override { return marginTextForRow(row); }
+    // The title in the skin's picker text colour.
+    std::optional<ns::AttributedString> pickerViewAttributedTitleForRow(ui::PickerView& picker, int row,
+                                                                        int component) override;
     // Writes r x 7 under the wheel's name: top -> name 0, bottom -> 1, left -> 2, any other -> 3.
     void pickerViewDidSelectRow(ui::PickerView& picker, int row, int component) override;
 

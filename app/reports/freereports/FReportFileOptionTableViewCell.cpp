@@ -4,6 +4,7 @@
 
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -20,7 +21,8 @@
 
 namespace frfoc {
 
-constexpr std::int64_t kTextColorIndex = 4;
+// The default text colour: the skins draw these rows on their plain ground, where the inverted colour would not read.
+constexpr std::int64_t kTextColorIndex = 0;
 constexpr std::int64_t kFontStyleRegular = 2;
 constexpr std::int64_t kFontSizeMedium = 3;
 constexpr std::int64_t kSwitchBackgroundIndex = 4;
@@ -78,6 +80,7 @@ struct FReportFileOptionTableViewCellNib {
         switchLabel->setAdjustsFontSizeToFitWidth(true);
         switchLabel->setMinimumScaleFactor(0.7);
         fitSwitch->setOn(true);
+        picker->setClipsToBounds(true);
 
         auto leading = container->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), frfoc::kSide);
         auto trailing = content->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor(), frfoc::kSide);
@@ -381,4 +384,12 @@ void FReportFileOptionTableViewCell::pickerViewDidSelectRow(ui::PickerView&, int
     record->set(m_optionDescription.empty() ? std::string("zoom") : m_optionDescription,
                 static_cast<std::int64_t>(row) * kZoomStep + 25);
     markChanged(record);
+}
+
+std::optional<ns::AttributedString> FReportFileOptionTableViewCell::pickerViewAttributedTitleForRow(
+    ui::PickerView& picker, int row, int component) {
+    ns::Value attributes;
+    if (ui::ColorPtr color = UIColorSkin::colorThemeName("editTextPickerFontColor", kColorCategoryFont))
+        attributes.set(ui::kForegroundColorAttributeName, color);
+    return ns::AttributedString(pickerViewTitleForRow(picker, row, component), attributes);
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ZOVClasses/ZOVTableViewCell.h"
@@ -119,6 +120,9 @@ public:
     int numberOfComponentsInPickerView(ui::PickerView&) override { return 1; }
     int pickerViewNumberOfRowsInComponent(ui::PickerView&, int) override { return kZoomRows; }
     std::string pickerViewTitleForRow(ui::PickerView& picker, int row, int component) override;
+    // The title in the skin's picker text colour.
+    std::optional<ns::AttributedString> pickerViewAttributedTitleForRow(ui::PickerView& picker, int row,
+                                                                        int component) override;
     void pickerViewDidSelectRow(ui::PickerView& picker, int row, int component) override;
 
     void applySkin() override;

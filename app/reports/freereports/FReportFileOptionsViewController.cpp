@@ -117,10 +117,13 @@ const std::shared_ptr<SegmentedButtonsScrollView>& FReportFileOptionsViewControl
         if (m_topSectionsScrollView) {
             if (auto row = m_topSectionsScrollView->segmentedButtonsView()) {
                 row->setDelegate(self());
-                if (GlobalMethods::isIphoneDevice())
-                    row->setEnableSegmentsAutoResize(true);
-                else
-                    row->setSegmentWidth(kTabletSegmentWidth);
+                // Segments as wide as their captions, 150 points on a tablet: a fixed width alone left
+                // the strip's row wider than the options' column beside the PDF.
+                row->setEnableSegmentsAutoResize(true);
+                if (!GlobalMethods::isIphoneDevice()) {
+                    row->setMinSegmentWidth(kTabletSegmentWidth);
+                    row->setMaxSegmentWidth(kTabletSegmentWidth);
+                }
                 row->applyTranslationKeyArray(getTranslationKeysArray());
             }
         }
@@ -140,6 +143,14 @@ void FReportFileOptionsViewController::viewDidLoad() {
         pages->setTableCollectionDelegate(self());
         pages->setNumOfTableViews(kPages);
     }
+}
+
+void FReportFileOptionsViewController::viewDidLayoutSubviews() {
+    ZOVScrollViewController::viewDidLayoutSubviews();
+    auto container = topSectionContainerView();
+    if (!container || !m_topSectionsScrollView || container->bounds().width() == m_stripFittedWidth) return;
+    m_stripFittedWidth = container->bounds().width();
+    m_topSectionsScrollView->refreshScrollViewContentSize();
 }
 
 void FReportFileOptionsViewController::segmentedButtonsViewDidButtonTapped(SegmentedButtonsView&,

@@ -113,6 +113,8 @@ public:
 
 protected:
     void viewDidLoad() override;
+    // The page strip is fitted again whenever the screen's width changed (it is embedded at the nib's width).
+    void viewDidLayoutSubviews() override;
 
 private:
     friend struct FReportFileOptionsViewControllerNib;
@@ -128,4 +130,5 @@ private:
     std::shared_ptr<std::vector<std::string>> m_marginColumnsArray;
     std::vector<std::string> m_pageColumnsArray;
     std::uint64_t m_selectedSection{0};
+    double m_stripFittedWidth{-1};
 };
