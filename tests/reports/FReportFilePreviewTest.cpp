@@ -36,6 +36,7 @@
 #include "records/Club.h"
 #include "records/FReport.h"
 #include "reports/freereports/FReportCollectionView.h"
+#include "reports/freereports/FReportFileOptionMarginTableViewCell.h"
 #include "reports/freereports/FReportFileOptionsViewController.h"
 #include "reports/freereports/FReportFilePreviewScreen.h"
 #include "reports/freereports/FReportFilePreviewViewController.h"
@@ -550,6 +551,111 @@ TEST_F(FReportFilePreviewTest, ThePreviewPassesTheAuditInBothSkinsAndForms) {
             }
         }
     }
+    screens.writeFindings();
+}
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace
+
+namespace {
+namespace ORVAN_TEST_FILE {
+
+// The road the free reports screen takes on a phone: the preview made by class name and handed the grid, its
+// options changed (zoom, a margin), the preview button rendering again and sliding the PDF in, then the PDF shared
+// to the printer and by mail, and the CSV shared by mail.
+TEST_F(FReportFilePreviewTest, OpenedAsTheFreeReportsScreenOpensItOnAPhone) {
+    screens.openWindow(testsupport::kScreenSkins[0], testsupport::kScreenForms[0]);
+    auto table = runSalesReport();
+    ASSERT_NE(table, nullptr);
+    auto preview = openPreview(table);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_FALSE(preview->pdfData().empty());
+    const ns::Data first = preview->pdfData();
+    const auto record = preview->infoMutableDictionary();
+    // Upright on a phone: upright pages.
+    EXPECT_EQ((*record)["portrait"].integerValue(), 1);
+
+    // The page options: zoom 80 %; the margins: a left margin of 2.00 (56 points).
+    auto options = preview->fileOptionsViewController();
+    auto row = options->topSectionsScrollView()->segmentedButtonsView();
+    tapView(row->getButtonForIndex(FReportFileOptionsViewController::kPagePage));
+    screens.window->layoutIfNeeded();
+    screens.pump();
+    auto zoom = options->visibleCellForOption(FReportFileOptionsViewController::kPagePage, "zoom");
+    ASSERT_NE(zoom, nullptr);
+    zoom->zoomPickerView()->selectRow(11, 0);
+    zoom->pickerViewDidSelectRow(*zoom->zoomPickerView(), 11, 0);
+    EXPECT_EQ((*record)["zoom"].integerValue(), 80);
+    EXPECT_FALSE(zoom->fitToPageSwitch()->isOn());
+    const auto shot = screens.shoot("ZV-phone-file-options-zoom");
+    EXPECT_TRUE(shot.isClean()) << shot.summary();
+    tapView(row->getButtonForIndex(FReportFileOptionsViewController::kMarginsPage));
+    screens.window->layoutIfNeeded();
+    screens.pump();
+    auto tables = options->printOptionsTableCollectionView()->getVisibleTableViewsForSection(1);
+    ASSERT_FALSE(tables.empty());
+    auto margins = std::dynamic_pointer_cast<FReportFileOptionMarginTableViewCell>(
+        tables.front()->cellForRowAtIndexPath(ns::IndexPath::forRow(0, 0)));
+    ASSERT_NE(margins, nullptr);
+    margins->pickerViewDidSelectRow(*margins->leftMarginPickerView(), 8, 0);
+    EXPECT_EQ((*record)["leftMargin"].integerValue(), 56);
+    ASSERT_TRUE((*record)["applyChanges"].boolValue());
+
+    // Preview: with changes pending it renders again, then slides the PDF in.
+    tapView(preview->applyPreviewButton());
+    ASSERT_TRUE(pumpUntil([&] { return preview->isShowingPreview(); }, 5));
+    EXPECT_NE(preview->pdfData(), first);
+    EXPECT_FALSE((*record)["applyChanges"].boolValue());
+    auto document = ui::PdfDocument::fromData(preview->pdfData());
+    ASSERT_NE(document, nullptr);
+    EXPECT_LT(document->pageSize(0).width, document->pageSize(0).height);
+    drawPage(document, 0, "pdf-phone-zoom-80-margin-56");
+
+    // The PDF to the printer, at once: nothing changed since the rendering.
+    const std::string base = expectedBaseName(table);
+    std::filesystem::remove_all(ui::ActivityViewController::printedPath());
+    const ns::Data rendered = preview->pdfData();
+    tapShare(*preview);
+    auto sheet = shownSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(preview->pdfData(), rendered);
+    const auto sharing = screens.shoot("ZV-phone-file-share");
+    EXPECT_TRUE(sharing.isClean()) << sharing.summary();
+    ASSERT_TRUE(sheet->chooseActivity(ui::kActivityTypePrint));
+    screens.pump();
+    EXPECT_TRUE(std::filesystem::exists(ui::ActivityViewController::printedPath() + "/" + base + ".pdf"));
+    pumpUntil([&] { return !shownSheet(); }, 3);
+
+    // By mail.
+    tapShare(*preview);
+    sheet = shownSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->chooseActivity(ui::kActivityTypeMail));
+    screens.pump();
+    ASSERT_NE(sheet->mailComposer(), nullptr);
+    EXPECT_EQ(sheet->mailComposer()->message().subject, *table->reportTitle());
+    ASSERT_EQ(sheet->mailComposer()->message().attachments.size(), 1u);
+    EXPECT_EQ(sheet->mailComposer()->message().attachments[0].fileName, base + ".pdf");
+    EXPECT_EQ(sheet->mailComposer()->message().attachments[0].data, rendered);
+    sheet->mailComposer()->setToRecipients({"manager@store.example"});
+    EXPECT_TRUE(sheet->mailComposer()->send());
+    pumpUntil(
+        [&] {
+            return !shownSheet() &&
+                   !std::dynamic_pointer_cast<ui::MailComposeViewController>(preview->presentedViewController());
+        },
+        3);
+
+    // The CSV by mail.
+    selectExport(*preview, FReportFilePreviewViewController::kExportCSV);
+    tapShare(*preview);
+    sheet = shownSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->chooseActivity(ui::kActivityTypeMail));
+    screens.pump();
+    ASSERT_NE(sheet->mailComposer(), nullptr);
+    ASSERT_EQ(sheet->mailComposer()->message().attachments.size(), 1u);
+    EXPECT_EQ(sheet->mailComposer()->message().attachments[0].fileName, base + ".csv");
     screens.writeFindings();
 }
 
