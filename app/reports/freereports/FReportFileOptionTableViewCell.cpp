@@ -187,7 +187,7 @@ std::shared_ptr<FReportFileOptionTableViewCell> FReportFileOptionTableViewCell::
 }
 
 std::string FReportFileOptionTableViewCell::labelKeyForOption(const std::string& option, bool textOption) {
-    if (option.empty()) return textOption ? "labelReport" : "label";
+    if (option.empty()) return {};
     std::string first = option.substr(0, 1);
     first[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(first[0])));
     return ns::format(textOption ? "labelReport%@%@" : "label%@%@", {ns::Value(first), ns::Value(option.substr(1))});
