@@ -401,9 +401,17 @@ TEST_F(FReportFilePreviewTest, SharingByMailToThePrinterAndAsCsv) {
         },
         3);
 
-    // The printer.
+    // The printer, with an option changed: the PDF is rendered again before the sheet opens.
     std::filesystem::remove_all(ui::ActivityViewController::printedPath());
+    tapOption(*preview, FReportFileOptionsViewController::kPagePage, "pagination");
+    ASSERT_TRUE((*preview->infoMutableDictionary())["applyChanges"].boolValue());
+    const ns::Data beforeChange = preview->pdfData();
     tapShare(*preview);
+    EXPECT_FALSE((*preview->infoMutableDictionary())["applyChanges"].boolValue());
+    EXPECT_NE(preview->pdfData(), beforeChange);
+    EXPECT_EQ(ui::PdfDocument::fromData(preview->pdfData())->pageText(0).find(PrintMethods::pageNumberText(1, 1)),
+              std::string::npos)
+        << "page numbers off";
     sheet = shownSheet();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->chooseActivity(ui::kActivityTypePrint));
@@ -519,9 +527,12 @@ TEST_F(FReportFilePreviewTest, ThePreviewPassesTheAuditInBothSkinsAndForms) {
             EXPECT_TRUE(setUp.isClean()) << name << "\n" << setUp.summary();
             if (phone) {
                 EXPECT_FALSE(preview->isShowingPreview());
+                // No changes pending: the PDF already rendered slides in, without rendering again.
+                const ns::Data rendered = preview->pdfData();
                 tapView(preview->applyPreviewButton());
                 pumpUntil([&] { return preview->isShowingPreview(); }, 3);
                 EXPECT_TRUE(preview->isShowingPreview());
+                EXPECT_EQ(preview->pdfData(), rendered);
                 const auto shown = screens.shoot(name + "-file-preview-pdf");
                 EXPECT_TRUE(shown.isClean()) << name << "\n" << shown.summary();
                 // The close button slides the PDF out again, without closing the screen.
@@ -547,6 +558,15 @@ TEST_F(FReportFilePreviewTest, ThePreviewPassesTheAuditInBothSkinsAndForms) {
                     EXPECT_GE(options.minX(), pdf.maxX() - 1) << "the options to the right of the PDF";
                 } else {
                     EXPECT_GE(pdf.minY(), options.maxY() - 1) << "the options above the PDF";
+                    // Turned: the options move from above the PDF to its right.
+                    preview->checkOrientationAndApplyConstraints(ui::InterfaceOrientation::LandscapeRight);
+                    screens.window->layoutIfNeeded();
+                    const ui::Rect turnedPdf =
+                        preview->pdfDisplayView()->convertRectToView(preview->pdfDisplayView()->bounds(), nullptr);
+                    const ui::Rect turnedOptions = preview->pdfPropertiesView()->convertRectToView(
+                        preview->pdfPropertiesView()->bounds(), nullptr);
+                    EXPECT_GE(turnedOptions.minX(), turnedPdf.maxX() - 1);
+                    EXPECT_LT(turnedPdf.minY(), turnedOptions.maxY());
                 }
             }
         }
