@@ -26,6 +26,7 @@
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
+#include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVSwitch.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "criteria/Criterio.h"
@@ -205,6 +206,8 @@ protected:
         const bool rendered =
             pumpUntil([&] { return preview->pdfView() && (preview->pdfView()->document() || alert()); });
         EXPECT_TRUE(rendered) << "the first rendering never ended";
+        // The progress indicator leaves the screen, so that the preview takes touches.
+        EXPECT_TRUE(pumpUntil([] { return !ZOVProgressHUD::sharedView()->overlayView()->window(); }, 3));
         screens.window->layoutIfNeeded();
         return preview;
     }
@@ -222,23 +225,14 @@ protected:
         return nullptr;
     }
 
-    // A tap on a control of the preview: what the control does for a finger's tap (a switch turns over and tells
-    // of its change, a button tells of a touch up inside it). The touches injected into the window do not reach
-    // the controls of a screen presented from the bottom in this fixture, so the control is driven directly.
     void tapView(const std::shared_ptr<ui::View>& view) {
         ASSERT_NE(view, nullptr);
         screens.window->layoutIfNeeded();
         ASSERT_NE(view->window(), nullptr) << "the control is on screen";
-        if (auto sw = std::dynamic_pointer_cast<ui::Switch>(view)) {
-            if (!sw->isEnabled()) return;
-            sw->setOn(!sw->isOn(), true);
-            sw->sendActionsForControlEvents(ui::ControlEventValueChanged, nullptr);
-        } else if (auto control = std::dynamic_pointer_cast<ui::Control>(view)) {
-            control->sendActionsForControlEvents(ui::ControlEventTouchUpInside, nullptr);
-        } else {
-            const ui::Rect r = view->convertRectToView(view->bounds(), nullptr);
-            ui::EventInjector::tap(*screens.window, {r.midX(), r.midY()});
-        }
+        const ui::Rect r = view->convertRectToView(view->bounds(), nullptr);
+        ui::EventInjector::tap(*screens.window, {r.midX(), r.midY()});
+        // What the tap starts (a page fading in, a sheet rising) settles as a person waits for it.
+        ui::EventInjector::wait(0.6);
         screens.pump();
     }
     // The share bar button, tapped; waits for a rendering it starts.

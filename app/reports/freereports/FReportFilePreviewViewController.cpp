@@ -499,7 +499,7 @@ void FReportFilePreviewViewController::reloadPDFWkWebViewForAction(std::optional
             screen->m_pdfView->setMinScaleFactor(screen->m_pdfView->scaleFactorForSizeToFit());
             screen->m_pdfView->setAutoScales(true);
         }
-        ZOVProgressHUD::dismiss();
+        screen->dismissProgress();
         if (!document) {
             // Nothing to show or share: say so rather than leave an empty page or hand on an empty file.
             screen->m_pdfData.clear();
@@ -511,6 +511,16 @@ void FReportFilePreviewViewController::reloadPDFWkWebViewForAction(std::optional
         } else if (action == kActionSlideIn) {
             screen->slidePdfView(true);
         }
+    });
+}
+
+void FReportFilePreviewViewController::dismissProgress() {
+    ZOVProgressHUD::dismiss();
+    // The indicator the container put up with the presentation and the preview's own are both taken down here;
+    // once they have faded, an overlay that stayed behind (invisible, but still taking every touch) goes too.
+    ns::dispatchAfter(kProgressSettleDelay, ns::mainQueue(), [] {
+        auto hud = ZOVProgressHUD::sharedView();
+        if (hud && !ZOVProgressHUD::isVisible() && hud->overlayView()->window()) ZOVProgressHUD::dismiss();
     });
 }
 

@@ -62,6 +62,7 @@ public:
     static constexpr int kActionSlideIn = 2;
     static constexpr double kRenderDelay = 0.1;
     static constexpr double kSlideDuration = 0.5;
+    static constexpr double kProgressSettleDelay = 0.5;
     static constexpr float kActivePriority = 999;
     static constexpr float kInactivePriority = 900;
     static constexpr const char* kCsvSeparator = ";";
@@ -144,6 +145,8 @@ private:
     friend struct FReportFilePreviewViewControllerNib;
     std::shared_ptr<FReportFilePreviewViewController> self();
     void slidePdfView(bool in);
+    // Takes the progress indicator down (see the .cpp).
+    void dismissProgress();
     void showError(const std::string& messageKey);
     void renderAfterDelay(std::optional<int> action);
 
