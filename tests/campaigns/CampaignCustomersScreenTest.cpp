@@ -15,6 +15,7 @@
 
 #include "CampaignTestSupport.h"
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
+#include "TextView/TextViewViewController.h"
 #include "ViewClasses/SegmentedButtonsView.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVCollectionView.h"
@@ -236,6 +237,25 @@ TEST_F(CampaignCustomersScreenTest, APageKeepsOneOpenRowAtThePanelsHeightAndRelo
     settle();
     EXPECT_EQ(page->mainTableView()->numberOfRowsInSection(0), 3);
     EXPECT_EQ(heights()[1], 71);
+}
+
+TEST_F(CampaignCustomersScreenTest, NotesSavedFromARowShowInItsOpenContactPanel) {
+    addMasterWithCustomers(55, "SPRING", {0, 1});
+    auto screen = openCustomers("ZV", testsupport::kScreenForms[1], 55);
+    ASSERT_TRUE(screen);
+    auto page = shownPage(*screen);
+    ASSERT_TRUE(page);
+    tapView(rowAt(*page, 0)->moreInfoButton());
+    auto row = rowAt(*page, 0);
+    ASSERT_EQ(row->selectedButtonString(), Row::kMoreInfo);
+    EXPECT_EQ(row->campaignNotesDataLabel()->text(), "");
+    auto editor = ZOVViewController::newFromStoryboard<TextViewViewController>();
+    row->textViewViewControllerDidEndEditingWithNotes(*editor, "Will come on Friday");
+    settle();
+    EXPECT_EQ(row->campaignNotesDataLabel()->text(), "Will come on Friday");
+    EXPECT_EQ(synctest::localScalar("SELECT count(*) FROM campaign_tran_detail WHERE map = 55 AND customer = 'K55001' "
+                                    "AND notes = 'Will come on Friday'"),
+              1);
 }
 
 TEST_F(CampaignCustomersScreenTest, TwoOrThreeHistoryCardsAPageEitherSideOf800Points) {
