@@ -15,6 +15,8 @@
 
 #include "CampaignTestSupport.h"
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
+#include "Synchro/SynchroMethods.h"
+#include "Synchro/SynchroStatus.h"
 #include "TextView/TextViewViewController.h"
 #include "ViewClasses/SegmentedButtonsView.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -22,11 +24,14 @@
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVTableView.h"
+#include "agenda/activity/ActivityStatusView.h"
 #include "campaigns/CampaignTranDetailCollectionViewCell.h"
 #include "campaigns/CampaignTranDetailViewController.h"
 #include "campaigns/CampaignTranMasterViewController.h"
 #include "campaigns/CampaignTranTableViewCell.h"
+#include "customers/page/CustomerContainerViewController.h"
 #include "records/CampaignTranDetail.h"
+#include "records/Customer.h"
 #include "ui/AlertController.h"
 #include "ui/EventInjector.h"
 
@@ -363,6 +368,92 @@ TEST_F(CampaignCustomersScreenTest, TheDownloadsOutcomeChangesTheScreenOnTheMain
         return m_navigation->topViewController() == m_list && !m_list->searchResultsMutableArray().empty() &&
                m_list->searchResultsMutableArray().front().objectAs<CampaignTranMaster>() != before;
     })) << "back on the list, which searched again";
+}
+
+TEST_F(CampaignCustomersScreenTest, OpeningACustomerShowsTheCustomerScreenOnceAndAlwaysTakesTheIndicatorAway) {
+    addMasterWithCustomers(85, "SPRING", {0, 1});
+    synctest::localExecute("INSERT INTO club_customer (customer, club, active) VALUES ('K85001', 'CL01', 1)");
+    auto screen = openCustomers("ZV", testsupport::kScreenForms[1], 85);
+    ASSERT_TRUE(screen);
+    auto page = shownPage(*screen);
+    ASSERT_TRUE(page);
+    auto row = rowAt(*page, 0);
+    ASSERT_TRUE(row);
+    const auto customerScreens = [&] {
+        std::size_t count = 0;
+        for (const auto& shown : m_navigation->viewControllers())
+            count += std::dynamic_pointer_cast<CustomerContainerViewController>(shown) != nullptr;
+        return count;
+    };
+
+    // No code: nothing starts, not even the indicator.
+    screen->zovTableViewCellOpenCustomerDetailViewControllerForCustomerCode(*row, "  ");
+    screens.pump();
+    EXPECT_FALSE(ZOVProgressHUD::isVisible());
+    // A code the device has no customer for: the error, and the screen stays.
+    screen->zovTableViewCellOpenCustomerDetailViewControllerForCustomerCode(*row, "NOSUCH");
+    std::shared_ptr<ui::AlertController> alert;
+    EXPECT_TRUE(pumpUntil([&] {
+        alert = std::dynamic_pointer_cast<ui::AlertController>(screen->presentedViewController());
+        if (!alert) alert = std::dynamic_pointer_cast<ui::AlertController>(m_navigation->presentedViewController());
+        return alert != nullptr;
+    }));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message().value_or(""), "This customer cannot be opened on this device.");
+    alert->dismissViewControllerAnimated(false, nullptr);
+    EXPECT_TRUE(pumpUntil([] { return !ZOVProgressHUD::isVisible(); }));
+    EXPECT_EQ(m_navigation->topViewController(), screen);
+
+    // The customer opened; then opened again while the customer screen is on top (a second tap that arrives late):
+    // still one customer screen, and the indicator of the second opening goes away too.
+    screen->zovTableViewCellOpenCustomerDetailViewControllerForCustomerCode(*row, "K85001");
+    EXPECT_TRUE(pumpUntil([&] { return customerScreens() == 1 && !ZOVProgressHUD::isVisible(); }));
+    screen->zovTableViewCellOpenCustomerDetailViewControllerForCustomerCode(*row, "K85001");
+    EXPECT_TRUE(pumpUntil([] { return ZOVProgressHUD::isVisible(); }, 5));
+    EXPECT_TRUE(pumpUntil([] { return !ZOVProgressHUD::isVisible(); }, 10))
+        << "the customer screen already on top took the indicator away";
+    EXPECT_EQ(customerScreens(), 1u);
+    ASSERT_TRUE(screen->customerContainerVC());
+    EXPECT_EQ(screen->customerContainerVC()->customer()->code(), "K85001");
+}
+
+TEST_F(CampaignCustomersScreenTest, ASynchronisationWhileCoveredUpdatesTheRowsWhenTheScreenShowsAgain) {
+    addMasterWithCustomers(95, "SPRING", {0, 0, 0});
+    auto screen = openCustomers("ZV", testsupport::kScreenForms[1], 95);
+    ASSERT_TRUE(screen);
+    auto page = shownPage(*screen);
+    ASSERT_TRUE(page);
+    const auto statusOf = [&](std::size_t i) { return page->detailsArray().at(i)->status().integerValue(); };
+    const auto synchronised = [](const std::string& customer, int status, const std::string& when) {
+        synctest::localExecute("UPDATE campaign_tran_detail SET status = " + std::to_string(status) +
+                               ", dbupddate = '" + when + "' WHERE map = 95 AND customer = '" + customer + "'");
+        auto report = std::make_shared<SynchroStatus>();
+        report->setTipos(SYNC_ACTION_GET);
+        report->setStatus(1);
+        report->setTotal_statements(1);
+        ns::NotificationCenter::defaultCenter().post(SYNC_POST_NOTIF, ns::Value(std::string("log_campaign")),
+                                                     ns::Value{{SYNC_POST_NOTIF_STATUS_KEY, ns::Value(report)}});
+    };
+
+    // Shown: the row takes the change at once, in place.
+    synchronised("K95001", 1, "2026-02-01 10:00:00.000");
+    settle();
+    EXPECT_EQ(statusOf(0), 1);
+    EXPECT_EQ(rowAt(*page, 0)->activityStatusView()->statusTitleLabel()->text(), "Completed")
+        << "the row shows the new status";
+
+    // Covered: nothing is read until the screen shows again.
+    m_navigation->pushViewController(ZOVViewController::create<ZOVViewController>(), false);
+    settle();
+    synchronised("K95002", 3, "2026-02-02 10:00:00.000");
+    settle();
+    EXPECT_TRUE(screen->shouldReloadTable());
+    EXPECT_EQ(statusOf(1), 0);
+    m_navigation->popViewControllerAnimated(false);
+    settle();
+    EXPECT_FALSE(screen->shouldReloadTable());
+    EXPECT_EQ(statusOf(1), 3);
+    EXPECT_EQ(page->detailsArray().size(), 3u) << "rows are changed in place, none added or removed";
 }
 
 TEST_F(CampaignCustomersScreenTest, TheScreenWithEachPanelOpenInBothSkins) {
