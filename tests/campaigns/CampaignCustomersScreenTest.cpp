@@ -15,6 +15,7 @@
 
 #include "CampaignTestSupport.h"
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
+#include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
 #include "Synchro/SynchroMethods.h"
 #include "Synchro/SynchroStatus.h"
 #include "TextView/TextViewViewController.h"
@@ -185,6 +186,45 @@ TEST_F(CampaignCustomersScreenTest, EachSegmentPagesTheStatusItsCaptionNames) {
         EXPECT_EQ(statusesOf(screen->campaignTranDetailObject()->modelResultsMutableArray()), c.pages[2]);
         screens.TearDown();
     }
+}
+
+TEST_F(CampaignCustomersScreenTest, TheSearchTextNarrowsEveryPage) {
+    addMasterWithCustomers(45, "SPRING", {0, 1, 0, 1});  // Georgiou, Alexopoulos, Nikolaou, Ioannou
+    auto screen = openCustomers("ZV", testsupport::kScreenForms[1], 45);
+    ASSERT_TRUE(screen);
+    auto search = screen->searchTextView();
+    ASSERT_TRUE(search && search->hideUnhideViewButton());
+    EXPECT_FALSE(search->searchTextFieldViewVisible()) << "the segments show, the field is folded away";
+    EXPECT_EQ(screen->segmentedControl()->alpha(), 1);
+    tapView(search->hideUnhideViewButton());
+    pumpUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(search->searchTextFieldViewVisible());
+    EXPECT_EQ(screen->segmentedControl()->alpha(), 0) << "the field takes the segments' place";
+    ASSERT_TRUE(ui::EventInjector::typeText("io"));
+    settle();
+    pumpUntil([] { return false; }, 0.5);
+    const auto names = [&] {
+        std::vector<std::string> out;
+        auto page = shownPage(*screen);
+        if (page)
+            for (const auto& line : page->detailsArray()) out.push_back(line->customer().stringValue());
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"K45001", "K45004"})) << "Georgiou and Ioannou";
+    screen->segmentedControl()->tapButtonAtSegment(2);
+    settle();
+    EXPECT_EQ(names(), (std::vector<std::string>{"K45004"})) << "the completed one of them";
+    screen->segmentedControl()->tapButtonAtSegment(0);
+    settle();
+
+    // Another master: the field folds away and its text is cleared; the pager is back on the page of all rows.
+    screen->setIsSameCampaign(false);
+    settle();
+    pumpUntil([] { return false; }, 0.6);
+    settle();
+    EXPECT_FALSE(search->searchTextFieldViewVisible());
+    EXPECT_EQ(screen->selectedSection(), 0);
+    EXPECT_EQ(names().size(), 4u);
 }
 
 TEST_F(CampaignCustomersScreenTest, APageKeepsOneOpenRowAtThePanelsHeightAndReloadsOnlyForOtherRows) {
