@@ -806,6 +806,8 @@ void CampaignTranTableViewCell::textViewViewControllerDidEndEditingWithNotes(Tex
         auto self = weak.lock();
         if (!self) return;
         self->updateUI();
+        // An open contact panel shows the notes too.
+        if (self->selectedButtonString() == kMoreInfo) self->updateMoreInfoContainerView();
         if (failure) self->showUpdateError(*failure);
     });
 }
