@@ -3,6 +3,7 @@
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVCollectionViewCell.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "agenda/activity/CustomerActivityStatusObject.h"
 #include "campaigns/CampaignHelpers.h"
@@ -121,6 +122,8 @@ std::shared_ptr<ui::CollectionViewCell> CampaignTranDetailHistoryTableViewCell::
     card->setStatus(m_recordStatus);
     card->setModelObject(m_history[i]);
     card->updateUI();
+    // The timeline starts at the first card: nothing comes before it.
+    if (auto line = card->cellLineImageLeftView()) line->setHidden(i == 0);
     return cell;
 }
 
