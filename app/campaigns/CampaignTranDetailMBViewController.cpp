@@ -526,7 +526,12 @@ void CampaignTranDetailMBViewController::applyLanguage() {
     ModelDataPickerTableViewController::applyLanguage();
     for (const auto& label : {filterTitleLabel(), filterResultsNumberLabel()})
         if (label) label->setText("");
-    if (isViewLoaded()) updateFilterButtonStatus();
+    // The filter button writes the chosen filter's caption again, in the new language; the choice stays.
+    if (auto filter = filterButton()) {
+        FilterDictionary chosen;
+        if (auto value = filter->getSelectedFilterObjectAtSection(kStatusSection)) chosen[kStatusSection] = {value};
+        filter->checkAndApplySelectedLabelTextForFilterDictionary(chosen);
+    }
     updateResultsNumberLabel();
 }
 

@@ -175,6 +175,16 @@ TEST_F(CampaignPhoneCustomersListTest, ThePendingChoiceShowsTheStatusTwoRowsAndT
     EXPECT_EQ(counter(*screen), "12");
     EXPECT_EQ(screen->filterTitleLabel()->text(), "Pending");
     EXPECT_EQ(table->contentOffset().y, 0);
+    // Another language keeps the choice and writes its caption anew.
+    testsupport::selectLanguage("el");
+    screen->updateLanguage();
+    settle();
+    EXPECT_EQ(screen->filterTitleLabel()->text(), "Σε αναμονή");
+    EXPECT_EQ(counter(*screen), "12");
+    EXPECT_EQ(shownStatuses(*screen), std::vector<std::int64_t>(12, 2));
+    testsupport::selectLanguage("en");
+    screen->updateLanguage();
+    settle();
     table->setContentOffset({0, 120}, false);
 
     struct Case {
