@@ -469,28 +469,27 @@ void CampaignTranDetailMBViewController::notificationCenter(const ns::Notificati
 void CampaignTranDetailMBViewController::didReplaceCampaignDetailAtIndexPath(
     ns::IndexPath indexPath, const std::shared_ptr<CampaignTranDetail>& detail) {
     auto table = modelDataTableView();
-    if (table) {
-        bool visible = false;
+    bool visible = false;
+    if (table)
         for (const auto& path : table->indexPathsForVisibleRows()) visible = visible || path == indexPath;
-        if (visible) {
-            std::weak_ptr<ZOVTableView> weakTable = table;
-            ns::dispatchAsync(ns::mainQueue(), [weakTable, indexPath, detail] {
-                auto t = weakTable.lock();
-                if (auto row = t ? std::dynamic_pointer_cast<CampaignTranDetailTableViewCell>(
-                                       t->cellForRowAtIndexPath(indexPath))
-                                 : nullptr)
-                    row->setModelObject(ns::Value(std::static_pointer_cast<ns::Object>(detail)));
-            });
+    std::weak_ptr<CampaignTranDetailMBViewController> weak = self();
+    // On the next turn: the row redraws with its record first, so that the detail screen gets a status object that
+    // already knows the new status.
+    ns::dispatchAsync(ns::mainQueue(), [weak, indexPath, detail, visible] {
+        auto screen = weak.lock();
+        if (!screen) return;
+        std::shared_ptr<CampaignTranDetailTableViewCell> row;
+        if (auto t = screen->modelDataTableView(); t && visible) {
+            row = std::dynamic_pointer_cast<CampaignTranDetailTableViewCell>(t->cellForRowAtIndexPath(indexPath));
+            if (row) row->setModelObject(ns::Value(std::static_pointer_cast<ns::Object>(detail)));
         }
-    }
-    auto screen = campaignTranDetailViewMBViewController();
-    if (!screen || !screen->activityStatusObject()) return;
-    const auto row =
-        table ? std::dynamic_pointer_cast<CampaignTranDetailTableViewCell>(table->cellForRowAtIndexPath(indexPath))
-              : nullptr;
-    if (!row) return;
-    if (cpl::sameCustomer(screen->activityStatusObject()->mainModel(), detail))
-        screen->checkAndReloadViewController(row->activityStatusObject());
+        auto shown = screen->campaignTranDetailViewMBViewController();
+        if (!shown || !shown->activityStatusObject()) return;
+        if (!cpl::sameCustomer(shown->activityStatusObject()->mainModel(), detail)) return;
+        auto status = row ? row->activityStatusObject() : shown->activityStatusObject();
+        status->refreshStatus();
+        shown->checkAndReloadViewController(status);
+    });
 }
 
 void CampaignTranDetailMBViewController::updateForCustomersThatNotExistsInDatabase(bool found) {

@@ -15,6 +15,8 @@
 #include "Filter/FilterButton.h"
 #include "Filter/FilterViewController.h"
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
+#include "Synchro/SynchroMethods.h"
+#include "Synchro/SynchroStatus.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
@@ -281,6 +283,49 @@ TEST_F(CampaignPhoneCustomersListTest, ACoveredListPausesTheDownloadComingBackRe
     EXPECT_TRUE(object->customerThatNotExistsArray().empty());
     EXPECT_FALSE(object->isDownloadPaused());
     EXPECT_TRUE(m_list->isViewControllerVisible());
+}
+
+TEST_F(CampaignPhoneCustomersListTest, ASynchronisationWhileADetailShowsUpdatesItAtOnceAndAHiddenListLater) {
+    addMaster({1, "SPRING", "CL01", kStore, "2020-01-01 00:00:00", "2099-12-31 23:59:59", "Spring", 0, {2, 2, 0}});
+    addCustomers(1, 3);
+    auto screen = openCustomers();
+    ASSERT_TRUE(screen);
+    screen->tableViewDidSelectRowAtIndexPath(*screen->modelDataTableView(), ns::IndexPath::forRow(0, 0));
+    auto detail = screen->campaignTranDetailViewMBViewController();
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(pumpUntil([&] { return detail->isViewControllerVisible(); }));
+    ASSERT_EQ(detail->activityStatusObject()->statusCode(), std::optional<std::int64_t>(2));
+    // "log_campaign" brings the first customer's call, recorded at the head office.
+    const auto synchronised = [&](const std::string& customer, int status, const std::string& when) {
+        synctest::localExecute("UPDATE campaign_tran_detail SET status = " + std::to_string(status) +
+                               ", dbupddate = '" + when + "' WHERE customer = '" + customer + "'");
+        auto report = std::make_shared<SynchroStatus>();
+        report->setTipos(ns::Value(std::string(SYNC_ACTION_GET)));
+        report->setStatus(ns::Value(1));
+        report->setTotal_statements(ns::Value(1));
+        ns::NotificationCenter::defaultCenter().post(
+            SYNC_POST_NOTIF, ns::Value(std::string(Screen::kSyncModule)),
+            ns::Value{{SYNC_POST_NOTIF_STATUS_KEY, ns::Value(std::static_pointer_cast<ns::Object>(report))}});
+        settle();
+    };
+    synchronised("K1001", 1, "2026-02-01 10:00:00.000");
+    EXPECT_EQ(detail->activityStatusObject()->statusCode(), std::optional<std::int64_t>(1))
+        << "the detail of the changed customer shows the new status at once";
+    EXPECT_FALSE(screen->shouldReloadTable());
+
+    // With the list hidden behind another screen than its detail, the rows wait for the next appearance.
+    screen->navigationController()->popViewControllerAnimated(false);
+    settle();
+    auto cover = ZOVViewController::create<ZOVViewController>();
+    screen->navigationController()->pushViewController(cover, false);
+    settle();
+    synchronised("K1002", 3, "2026-02-02 10:00:00.000");
+    EXPECT_TRUE(screen->shouldReloadTable());
+    EXPECT_EQ(shownStatuses(*screen), (std::vector<std::int64_t>{1, 2, 0}));
+    screen->navigationController()->popViewControllerAnimated(false);
+    settle();
+    EXPECT_FALSE(screen->shouldReloadTable());
+    EXPECT_EQ(shownStatuses(*screen), (std::vector<std::int64_t>{1, 3, 0}));
 }
 
 TEST_F(CampaignPhoneCustomersListTest, AMasterWithoutCustomersAfterTheDownloadIsToldAndTheListGoesBack) {
