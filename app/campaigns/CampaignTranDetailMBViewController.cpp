@@ -186,6 +186,8 @@ void CampaignTranDetailMBViewController::viewDidLoad() {
     setContainerInsets(MenuPropertyList::getContainerInsets());
     ModelDataPickerTableViewController::viewDidLoad();
     m_selectedSegment = 0;
+    // The list asks for the field's hide button before the view exists: the field takes it now.
+    setEnableSearchTextFieldHideView(enableSearchTextFieldHideView());
     auto object = campaignTranDetailObject();
     if (!object->modelDataPicker()) object->setModelDataPicker(modelDataPicker());
     registerSynchroNotifications(true);
@@ -257,12 +259,14 @@ void CampaignTranDetailMBViewController::viewDidDisappear(bool animated) {
 
 void CampaignTranDetailMBViewController::setIsSameCampaign(bool same) {
     m_isSameCampaign = same;
-    if (!same && searchVisible()) {
+    auto search = searchTextView();
+    if (!same && search && search->searchTextFieldViewVisible()) {
         std::weak_ptr<CampaignTranDetailMBViewController> weak = self();
         ns::dispatchAsync(ns::mainQueue(), [weak] {
             auto screen = weak.lock();
-            auto search = screen ? screen->searchTextView() : nullptr;
-            if (search && screen->searchVisible()) search->didHideUnhideButtonButtonTapped(nullptr);
+            auto field = screen ? screen->searchTextView() : nullptr;
+            // Hides the field and clears its text.
+            if (field && field->searchTextFieldViewVisible()) field->didHideUnhideButtonButtonTapped(nullptr);
         });
     }
     if (campaignTranDetailObject()->campaignTranMaster()) {

@@ -15,6 +15,8 @@
 #include "Filter/FilterButton.h"
 #include "Filter/FilterViewController.h"
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
+#include "ModelDataPicker/SearchClasses/SearchTextField.h"
+#include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
 #include "Synchro/SynchroMethods.h"
 #include "Synchro/SynchroStatus.h"
 #include "ZOVClasses/TopContainerViewController.h"
@@ -227,6 +229,43 @@ TEST_F(CampaignPhoneCustomersListTest, ThePendingChoiceShowsTheStatusTwoRowsAndT
     EXPECT_NE(row->customerNameLabel()->text().find("Pappas"), std::string::npos);
     EXPECT_EQ(row->activityStatusObject()->mainModel(), row->campaignTranDetail());
     EXPECT_EQ(row->activityStatusObject()->statusCode(), std::optional<std::int64_t>(2));
+}
+
+TEST_F(CampaignPhoneCustomersListTest, TheSearchNarrowsWithinTheStatusAndAnotherMasterHidesIt) {
+    addMaster({1,
+               "SPRING",
+               "CL01",
+               kStore,
+               "2020-01-01 00:00:00",
+               "2099-12-31 23:59:59",
+               "Spring",
+               0,
+               {0, 2, 1, 2, 3, 2, 0, 2, 2, 2}});
+    addCustomers(1, 10);
+    auto screen = openCustomers();
+    ASSERT_TRUE(screen);
+    screen->filterContentAndReloadTableForSearchText("Pappas", "");
+    settle();
+    EXPECT_EQ(shownStatuses(*screen), (std::vector<std::int64_t>{2, 2})) << "Nikos Pappas, twice";
+    EXPECT_EQ(counter(*screen), "10") << "the count keeps the status filter's rows";
+
+    // The same master again keeps the search; another one hides the field and clears its text.
+    auto search = screen->searchTextView();
+    ASSERT_TRUE(search && search->searchTextField());
+    ASSERT_TRUE(search->shouldHaveHideView());
+    // The magnifier opens the field.
+    if (!search->searchTextFieldViewVisible()) search->didHideUnhideButtonButtonTapped(nullptr);
+    ASSERT_TRUE(search->searchTextFieldViewVisible());
+    search->searchTextField()->setText("Pappas");
+    screen->setIsSameCampaign(true);
+    settle();
+    EXPECT_TRUE(search->searchTextFieldViewVisible());
+    EXPECT_EQ(search->searchTextField()->text(), "Pappas");
+    screen->setIsSameCampaign(false);
+    settle();
+    EXPECT_FALSE(search->searchTextFieldViewVisible());
+    EXPECT_EQ(search->searchTextField()->text(), "");
+    EXPECT_EQ(shownStatuses(*screen).size(), 10u) << "and every row shows again";
 }
 
 TEST_F(CampaignPhoneCustomersListTest, ACoveredListPausesTheDownloadComingBackResumesItAndLeavingGivesTheCodesUp) {
