@@ -11,7 +11,9 @@ namespace {
 
 constexpr const char* kHeaderCaptionKey = "labelCriteria";
 constexpr const char* kHeaderBackground = "searchBarBackgroundColor";
-constexpr std::int64_t kHeaderCaptionColorIndex = 4;
+constexpr const char* kHeaderClearColor = "clearBackgroundColor";
+// The criteria panel's text colour on its background, readable in every skin.
+constexpr const char* kHeaderCaptionColor = "default";
 constexpr std::int64_t kHeaderButtonTintIndex = 6;
 constexpr std::int64_t kHeaderButtonTintCategory = 2;
 // The border layer along the header's bottom edge, and its colour.
@@ -77,12 +79,14 @@ const ns::Class& FReportsCriteriaHeaderView::objectClass() const { return static
 void FReportsCriteriaHeaderView::applySkin() {
     ZOVTableViewHeaderFooterView::applySkin();
     if (auto label = headerLabel()) {
-        UIViewTheme::applyThemeTextColor(label, kHeaderCaptionColorIndex);
+        UIViewTheme::applyThemeTextColorName(label, kHeaderCaptionColor);
         UIViewTheme::applyThemeFontStyle(label, kFontStyleRegular, kFontSizeLarge);
+        UIViewTheme::applyThemeBackgroundColorName(label, kHeaderClearColor);
     }
     if (auto button = headerButton()) {
         // A template image in the button's tint.
         button->applyThemeTintColor(kHeaderButtonTintIndex, kHeaderButtonTintCategory);
+        button->applyThemeBackgroundColorName(kHeaderClearColor);
         button->applyThemeImageName(kClearImageName, kSearchImageGroup, std::nullopt, ui::ControlStateNormal, true,
                                     true);
     }

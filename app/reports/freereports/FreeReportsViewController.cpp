@@ -48,13 +48,15 @@ constexpr const char* kScreenShadowImage = "topShadow";
 constexpr const char* kScreenPreviewImage = "prev2-set";
 constexpr const char* kScreenContainerBackground = "searchBarBackgroundColor";
 constexpr const char* kScreenPreviewTint = "inverted";
+constexpr const char* kScreenClearColor = "clearBackgroundColor";
 constexpr const char* kScreenRingColor = "reportShowCriteriaButtonAnimationColor";
 constexpr const char* kScreenRingFallbackColor = "tintDefaultColor";
 constexpr const char* kScreenRingsKey = "attentionRings";
 constexpr const char* kScreenPulseKey = "attentionPulse";
 constexpr std::int64_t kScreenGlobalImageGroup = 1;
 constexpr std::int64_t kScreenBackColors = 2;
-constexpr std::int64_t kScreenLabelColorIndex = 4;
+// The text colour of the search bar's own texts: readable on its background in every skin.
+constexpr const char* kScreenLabelColor = "default";
 constexpr std::int64_t kScreenFontStyleDemiBold = 4;
 constexpr std::int64_t kScreenSizeStyle = 1;
 // Only the criteria button in the search bar.
@@ -93,6 +95,11 @@ struct FreeReportsViewControllerNib {
         }
         previewImage->setContentMode(ui::ViewContentMode::ScaleAspectFit);
         auto searchHeight = search->heightAnchor().constraintEqualToConstant(ModelSearchView::kViewHeight);
+        // Its size until it moves into the search bar, where it fills the text field's place.
+        auto titlesWidth = titles->widthAnchor().constraintEqualToConstant(200);
+        auto titlesHeight = titles->heightAnchor().constraintEqualToConstant(ModelSearchView::kViewHeight);
+        titlesWidth->setPriority(ui::kLayoutPriorityDefaultLow);
+        titlesHeight->setPriority(ui::kLayoutPriorityDefaultLow);
         auto containerTop = container->topAnchor().constraintEqualToAnchor(search->bottomAnchor());
         auto containerTopLandscape = container->topAnchor().constraintEqualToAnchor(safe->topAnchor());
         containerTopLandscape->setPriority(ui::kLayoutPriorityDefaultLow);
@@ -115,8 +122,8 @@ struct FreeReportsViewControllerNib {
             // Until it moves into the search bar, the title block lies over it.
             titles->topAnchor().constraintEqualToAnchor(search->topAnchor()),
             titles->leadingAnchor().constraintEqualToAnchor(search->leadingAnchor()),
-            titles->widthAnchor().constraintEqualToConstant(200),
-            titles->heightAnchor().constraintEqualToConstant(ModelSearchView::kViewHeight),
+            titlesWidth,
+            titlesHeight,
             previewLeading,
             previewImage->centerYAnchor().constraintEqualToAnchor(titles->centerYAnchor()),
             previewImage->widthAnchor().constraintEqualToConstant(kScreenPreviewSide),
@@ -513,15 +520,20 @@ void FreeReportsViewController::applySkin() {
     ModelSearchViewController::applySkin();
     if (auto shadow = shadowImageView())
         UIViewTheme::applyThemeBackgroundColorWithImageName(shadow, kScreenShadowImage, kScreenGlobalImageGroup);
+    for (const auto& label : {categoryDataLabel(), reportDataLabel()})
+        if (label) UIViewTheme::applyThemeBackgroundColorName(label, kScreenClearColor);
     if (auto label = categoryDataLabel()) {
-        UIViewTheme::applyThemeTextColor(label, kScreenLabelColorIndex);
+        UIViewTheme::applyThemeTextColorName(label, kScreenLabelColor);
         UIViewTheme::applyThemeFontStyle(label, kScreenFontStyleDemiBold, kFontSizeMedium);
     }
     if (auto label = reportDataLabel()) {
-        UIViewTheme::applyThemeTextColor(label, kScreenLabelColorIndex);
+        UIViewTheme::applyThemeTextColorName(label, kScreenLabelColor);
         UIViewTheme::applyThemeFontStyle(label, kFontStyleRegular, kFontSizeSmall);
     }
     if (auto container = reportContainerView()) UIViewTheme::applyThemeBackgroundColorName(container, kScreenContainerBackground);
+    // The button lies over the preview picture: it shows nothing of its own.
+    if (auto button = filePreviewButton()) button->applyThemeBackgroundColorName(kScreenClearColor);
+    if (auto titles = titleLabelsContainerView()) UIViewTheme::applyThemeBackgroundColorName(titles, kScreenClearColor);
     if (auto image = filePreviewImageView())
         image->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kScreenPreviewImage, kScreenGlobalImageGroup, 0,
                                                                             kScreenPreviewTint, kScreenBackColors);
