@@ -34,6 +34,7 @@
 #include "ZOVClasses/ZOVTableView.h"
 #include "criteria/CriteriaTableViewCell.h"
 #include "criteria/Criterio.h"
+#include "documents/ItemSearchViewController.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "records/FReport.h"
@@ -419,6 +420,40 @@ TEST_F(FreeReportsScreenTest, ThePreviewButtonFollowsTheReportAndItsResult) {
         screen->didFilePreviewButtonTapped(nullptr);
         settle();
         EXPECT_FALSE(screen->presentedViewController());
+    }
+}
+
+// The item criterion opens the item search as a picker on a tablet; a phone has no item search of its own, so
+// there its row opens nothing.
+TEST_F(FreeReportsScreenTest, TheItemCriterionOpensTheItemSearchOnATabletAndNothingOnAPhone) {
+    for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+        SCOPED_TRACE(form.name);
+        const bool phone = form.idiom == ui::UserInterfaceIdiom::Phone;
+        show("ZV", form);
+        openPanel();
+        chooseSalesReport();
+        auto item = criterion("item");
+        ASSERT_EQ(item->pickerClass(), "Item");
+        auto picker = panel()->prepareViewControllerToPuchForCriterio(item);
+        if (phone) {
+            EXPECT_FALSE(picker);
+        } else {
+            auto search = std::dynamic_pointer_cast<ItemSearchViewController>(picker);
+            ASSERT_TRUE(search);
+            EXPECT_TRUE(search->openedInEditViewController());
+            EXPECT_EQ(search->searchItemDelegate(), std::static_pointer_cast<ItemSearchViewControllerDelegate>(panel()));
+        }
+        // Through its row, as a person taps it.
+        const auto& list = *panel()->criteriaMutableArray();
+        auto navigation = panel()->navigationController();
+        auto before = navigation->topViewController();
+        tap(row(1, std::find(list.begin(), list.end(), item) - list.begin())->myContentView());
+        settle(1.0);
+        if (phone) {
+            EXPECT_EQ(navigation->topViewController(), before) << "nothing opens on a phone";
+        } else {
+            EXPECT_TRUE(std::dynamic_pointer_cast<ItemSearchViewController>(navigation->topViewController()));
+        }
     }
 }
 
