@@ -358,12 +358,40 @@ TEST_F(FreeReportsScreenTest, ARunFromThePanelReachesTheProcedureWholeAndShowsIt
     ASSERT_TRUE(pumpUntil([&] { return screen->isRunningReport(); }, 5));
     screen->tapSearchViewSearchButton(nullptr);
     auto refresh = screen->reportTableLayoutView()->reportCollectionView()->myRefreshControl();
+    refresh->beginRefreshing();
     screen->zovRefreshControlRefreshData(*refresh);
     EXPECT_FALSE(refresh->isRefreshing()) << "the pull ends at once";
     ASSERT_TRUE(pumpUntil([&] { return !screen->isRunningReport(); }));
     settle(1.5);
     EXPECT_EQ(central->procedureCalls().size(), callsSlow + 1) << "one call reached the service";
     EXPECT_TRUE(gridHasRows());
+
+    // Once the run ended, a pull runs the report again with the same criteria, a moment later.
+    central->clearFault();
+    const std::size_t callsPull = central->procedureCalls().size();
+    refresh->beginRefreshing();
+    screen->zovRefreshControlRefreshData(*refresh);
+    EXPECT_EQ(central->procedureCalls().size(), callsPull) << "not at once";
+    ASSERT_TRUE(pumpUntil([&] { return central->procedureCalls().size() == callsPull + 1 && !screen->isRunningReport(); }));
+    EXPECT_FALSE(refresh->isRefreshing());
+    EXPECT_EQ(devserver::FreeReportProcedures::criterionText(central->procedureCalls().back().argument("consultation")),
+              kOddConsultation);
+    EXPECT_TRUE(gridHasRows());
+}
+
+// Before any report is chosen, a pull on the empty grid runs nothing and shows no alert.
+TEST_F(FreeReportsScreenTest, APullBeforeAnyReportRunsNothing) {
+    ui::Device::currentDevice()->setUserInterfaceIdiom(ui::UserInterfaceIdiom::Pad);
+    show("ZV", testsupport::kScreenForms[1]);
+    const std::size_t calls = central->procedureCalls().size();
+    auto refresh = screen->reportTableLayoutView()->reportCollectionView()->myRefreshControl();
+    refresh->beginRefreshing();
+    screen->zovRefreshControlRefreshData(*refresh);
+    settle(2.0);
+    EXPECT_TRUE(pumpUntil([&] { return !screen->isRunningReport() && !ZOVProgressHUD::HUDForView(screen->view()); }));
+    EXPECT_EQ(central->procedureCalls().size(), calls);
+    EXPECT_FALSE(screen->presentedViewController()) << "no alert";
+    EXPECT_FALSE(refresh->isRefreshing());
 }
 
 // A cancelled run takes its indicator down and leaves the table shown before.

@@ -376,10 +376,19 @@ std::optional<ns::Array> FreeReportsViewController::executeSystemQueryOrProcedur
         if (criterio->columnName() == kScreenReportColumn) report = criterio->valueObject().objectAs<FReport>();
         if (criterio->columnName() == kScreenCategoryColumn) category = criterio->valueObject().objectAs<FReportCategory>();
     }
-    const bool printing = report && report->allowsPrinting();
-    const std::string categoryText = category ? textOf(category->descr()) : std::string();
-    const std::string reportText = report ? textOf(report->descr()) : std::string();
     std::weak_ptr<FreeReportsViewController> weak = screenSelf();
+    if (!report) {
+        // No report chosen yet (a pull on the empty grid): there is nothing to run, and the indicator goes.
+        m_runningReport.store(false);
+        ns::dispatchAsync(ns::mainQueue(), [weak] {
+            auto screen = weak.lock();
+            if (screen && screen->isViewLoaded()) ZOVProgressHUD::dismissForView(screen->view());
+        });
+        return ModelSearchViewController::executeSystemQueryOrProcedureForCriteria(criteria, error);
+    }
+    const bool printing = report->allowsPrinting();
+    const std::string categoryText = category ? textOf(category->descr()) : std::string();
+    const std::string reportText = textOf(report->descr());
     ns::dispatchAsync(ns::mainQueue(), [weak, printing, categoryText, reportText] {
         auto screen = weak.lock();
         if (!screen) return;
@@ -425,8 +434,6 @@ void FreeReportsViewController::fReportMethodsObjectfDidInitializeReportDictiona
     if (selectedLinenum) {
         if (auto found = dictionary.find(*selectedLinenum); found != dictionary.end()) table = found->second;
     }
-    // The run has ended with this notice: a new one may start as soon as its result shows.
-    m_runningReport.store(false);
     std::weak_ptr<FreeReportsViewController> weak = screenSelf();
     ns::dispatchAsync(ns::mainQueue(), [weak, table] {
         if (auto screen = weak.lock()) screen->showResult(table);
