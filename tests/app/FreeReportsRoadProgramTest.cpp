@@ -1,9 +1,9 @@
 // The road to a free report in the shipped program, as `make run` shows it on a tablet and a phone: the side menu's
 // Reports opens the free reports screen; its criteria button opens the panel, where the person picks the category,
 // the report and the club from their lists and types the least value on the keypad; the search runs the report on
-// the development web service and its grid shows the categories that reached that value; a tap on a column's header sorts the rows by it, and typing in
-// the grid's search field filters them. Every screen reached is audited and pictured under
-// build/screens/road-freereports/.
+// the development web service and its grid shows the categories that reached that value; a tap on a column's header
+// sorts the rows by it, and typing in the grid's search field filters them. Every screen reached is audited and
+// pictured under build/screens/road-freereports/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,8 +15,8 @@
 #include "DataPicker/NumPadViewController.h"
 #include "ModelDataPicker/ModelDataPicker.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
-#include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ModelDataPicker/SearchClasses/SearchButton.h"
+#include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
 #include "ProgramDriver.h"
 #include "ProgramRoads.h"
@@ -128,7 +128,8 @@ protected:
                  "INSERT INTO item (code, descr, cat1, active) VALUES ('RDACC1', 'Belt', 'RDACC', 1), "
                  "('RDSHO1', 'Boots', 'RDSHO', 1)",
                  "INSERT INTO dt (map, pda, store, iuser, doccode, curdate, status, canceled) VALUES "
-                 "(990001, 'ROAD', '" + store + "', 'road', 'RS', datetime('now'), 1, 0)",
+                 "(990001, 'ROAD', '" +
+                     store + "', 'road', 'RS', datetime('now'), 1, 0)",
                  "INSERT INTO pt (map, line, pda, item, curdate, qty, price, linevalue, canceled) VALUES "
                  "(990001, 1, 'ROAD', 'RDACC1', datetime('now'), 1, 30, 30, 0), "
                  "(990001, 2, 'ROAD', 'RDSHO1', datetime('now'), 2, 80, 160, 0)"}) {

@@ -25,6 +25,7 @@
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "ModelDataPicker/SearchClasses/SearchButton.h"
 #include "ScreenForms.h"
+#include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -40,6 +41,7 @@
 #include "records/FReport.h"
 #include "reports/freereports/FReportCollectionView.h"
 #include "reports/freereports/FReportCriteriaViewController.h"
+#include "reports/freereports/FReportFilePreviewScreen.h"
 #include "reports/freereports/FReportRowObject.h"
 #include "reports/freereports/FReportSetupObject.h"
 #include "reports/freereports/FReportTableLayoutView.h"
@@ -56,6 +58,17 @@ using ns::Value;
 
 constexpr const char* kOddCategory = "Bags (id '#' [;] \"big\"";
 constexpr const char* kOddConsultation = "Mrs O'Hara's ]] [note]";
+
+// What the preview button opens while this program has no file preview of its own: it keeps the grid it is given.
+class PreviewStandIn : public ZOVViewController, public FReportFilePreviewScreen {
+public:
+    static std::weak_ptr<PreviewStandIn>& last() {
+        static std::weak_ptr<PreviewStandIn> made;
+        return made;
+    }
+    void setReportCollectionView(const std::shared_ptr<FReportCollectionView>& grid) override { given = grid; }
+    std::shared_ptr<FReportCollectionView> given;
+};
 
 class FreeReportsScreenTest : public agendasync::DemoStoreSyncTest {
 protected:
@@ -148,7 +161,8 @@ protected:
         std::optional<std::int64_t> at;
         for (std::size_t i = 0; i < entries->size(); ++i) {
             const Value& entry = (*entries)[i];
-            const Value entryCode = entry.isObject() && entry.object() ? entry.object()->valueForKey("code") : entry["code"];
+            const Value entryCode =
+                entry.isObject() && entry.object() ? entry.object()->valueForKey("code") : entry["code"];
             if (entryCode.stringValue() == code) at = static_cast<std::int64_t>(i);
         }
         ASSERT_TRUE(at) << "no entry " << code;
@@ -186,14 +200,12 @@ protected:
         pick(0, 1, devserver::DemoReports::kSalesReport);
         ASSERT_EQ(panel()->reportCode(), devserver::DemoReports::kSalesReport);
         const auto& list = *panel()->criteriaMutableArray();
-        const auto club = std::find_if(list.begin(), list.end(), [](const Criterio::Ptr& c) {
-                              return c && c->columnName() == "club";
-                          }) - list.begin();
+        const auto club = std::find_if(list.begin(), list.end(),
+                                       [](const Criterio::Ptr& c) { return c && c->columnName() == "club"; }) -
+                          list.begin();
         pick(1, club, "CL01");
     }
-    void search() {
-        tap(panel()->searchButton());
-    }
+    void search() { tap(panel()->searchButton()); }
     bool gridHasRows() const {
         auto grid = screen->reportTableLayoutView() ? screen->reportTableLayoutView()->reportCollectionView() : nullptr;
         return grid && grid->reportSetupObject() && grid->reportSetupObject()->hasData();
@@ -217,10 +229,10 @@ TEST_F(FreeReportsScreenTest, TheReportListsFilterQuotesTheClubsAndTheCategory) 
         const char* devicePart;
         const char* editionPart;
     };
-    for (const Case& c : {Case{1, "'CL01','O''Brien'", false, "freport_per_club.club in ('CL01','O''Brien','*')",
-                               "device_view in ( 0, 1 )", "status_view in (1,3) \n"},
-                          Case{2, "", true, "freport_per_club.club in ('*')", "device_view in ( 0, 2 )",
-                               "status_view in (2,3) \n"}}) {
+    for (const Case& c :
+         {Case{1, "'CL01','O''Brien'", false, "freport_per_club.club in ('CL01','O''Brien','*')",
+               "device_view in ( 0, 1 )", "status_view in (1,3) \n"},
+          Case{2, "", true, "freport_per_club.club in ('*')", "device_view in ( 0, 2 )", "status_view in (2,3) \n"}}) {
         const std::string where = FReportCriteriaViewController::reportWhereString(c.device, c.clubs, c.retail);
         EXPECT_NE(where.find(c.clubPart), std::string::npos) << where;
         EXPECT_NE(where.find(c.devicePart), std::string::npos) << where;
@@ -253,7 +265,7 @@ TEST_F(FreeReportsScreenTest, TheReportListsFilterQuotesTheClubsAndTheCategory) 
     for (const Value& entry : *offered)
         codes.push_back((entry.isObject() ? entry.object()->valueForKey("code") : entry["code"]).stringValue());
     EXPECT_EQ(codes, (std::vector<std::string>{devserver::DemoReports::kSalesReport,
-                                                devserver::DemoReports::kCriteriaReport}));
+                                               devserver::DemoReports::kCriteriaReport}));
 }
 
 // The panel: the report only after a category, a new category clears the report, the clear button only while one
@@ -275,8 +287,10 @@ TEST_F(FreeReportsScreenTest, ThePanelKeepsTheCategoryBeforeTheReportAndGoesBack
     EXPECT_FALSE(panel()->criteriaTableViewCellShouldBeginEditing(*reportCell)) << "no report before a category";
 
     chooseSalesReport();
-    EXPECT_EQ(panel()->tableViewHeightForHeaderInSection(*table, 1), FReportCriteriaViewController::kCriteriaHeaderHeight);
-    auto header = std::dynamic_pointer_cast<FReportsCriteriaHeaderView>(panel()->tableViewViewForHeaderInSection(*table, 1));
+    EXPECT_EQ(panel()->tableViewHeightForHeaderInSection(*table, 1),
+              FReportCriteriaViewController::kCriteriaHeaderHeight);
+    auto header =
+        std::dynamic_pointer_cast<FReportsCriteriaHeaderView>(panel()->tableViewViewForHeaderInSection(*table, 1));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->headerLabel()->text(), "Criteria");
     EXPECT_TRUE(header->headerButton()->isEnabled()) << "the club is one of the report's own";
@@ -351,6 +365,35 @@ TEST_F(FreeReportsScreenTest, ARunFromThePanelReachesTheProcedureWholeAndShowsIt
     EXPECT_EQ(table->reportSubtitlesArray().value_or(std::vector<std::string>{}).back(),
               std::string("Consultation: ") + kOddConsultation);
 
+    // The preview button hands the grid to the preview screen it makes by name and presents it.
+    {
+        std::unique_ptr<ns::Class> standIn;
+        if (!ns::Class::named(FreeReportsViewController::kFilePreviewClassName))
+            standIn = std::make_unique<ns::Class>(FreeReportsViewController::kFilePreviewClassName,
+                                                  &ZOVViewController::staticClass(), [] {
+                                                      auto made = ZOVViewController::create<PreviewStandIn>();
+                                                      PreviewStandIn::last() = made;
+                                                      return std::static_pointer_cast<ns::Object>(made);
+                                                  });
+        tap(screen->filePreviewButton());
+        // With its progress indicator it is presented after a turn through a background queue.
+        auto presented = [&] {
+            if (screen->presentedViewController()) return screen->presentedViewController();
+            auto navigation = screen->navigationController();
+            return navigation ? navigation->presentedViewController() : nullptr;
+        };
+        EXPECT_TRUE(pumpUntil([&] { return presented() != nullptr; }, 5))
+            << "the preview is presented over the screen";
+        EXPECT_TRUE(std::dynamic_pointer_cast<TopContainerViewController>(presented()));
+        if (auto made = PreviewStandIn::last().lock()) {
+            EXPECT_EQ(made->given, screen->reportTableLayoutView()->reportCollectionView());
+        } else {
+            EXPECT_FALSE(standIn) << "the stand-in was made";
+        }
+        if (auto shown = presented()) shown->dismissViewControllerAnimated(false, nullptr);
+        settle(1.0);
+    }
+
     // A slow service: the second search and a pull while the first runs start nothing.
     central->setFault({devserver::FaultMode::Slow, 1, 1500, devserver::FaultScope::Execute});
     const std::size_t callsSlow = central->procedureCalls().size();
@@ -372,7 +415,8 @@ TEST_F(FreeReportsScreenTest, ARunFromThePanelReachesTheProcedureWholeAndShowsIt
     refresh->beginRefreshing();
     screen->zovRefreshControlRefreshData(*refresh);
     EXPECT_EQ(central->procedureCalls().size(), callsPull) << "not at once";
-    ASSERT_TRUE(pumpUntil([&] { return central->procedureCalls().size() == callsPull + 1 && !screen->isRunningReport(); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return central->procedureCalls().size() == callsPull + 1 && !screen->isRunningReport(); }));
     EXPECT_FALSE(refresh->isRefreshing());
     EXPECT_EQ(devserver::FreeReportProcedures::criterionText(central->procedureCalls().back().argument("consultation")),
               kOddConsultation);
@@ -469,7 +513,8 @@ TEST_F(FreeReportsScreenTest, TheItemCriterionOpensTheItemSearchOnATabletAndNoth
             auto search = std::dynamic_pointer_cast<ItemSearchViewController>(picker);
             ASSERT_TRUE(search);
             EXPECT_TRUE(search->openedInEditViewController());
-            EXPECT_EQ(search->searchItemDelegate(), std::static_pointer_cast<ItemSearchViewControllerDelegate>(panel()));
+            EXPECT_EQ(search->searchItemDelegate(),
+                      std::static_pointer_cast<ItemSearchViewControllerDelegate>(panel()));
         }
         // Through its row, as a person taps it.
         const auto& list = *panel()->criteriaMutableArray();

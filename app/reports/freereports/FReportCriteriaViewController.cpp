@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GeneralClasses/GlobalMethods.h"
+#include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "criteria/CriteriaTableViewCell.h"
@@ -16,7 +17,6 @@
 #include "records/TableLabelCol.h"
 #include "reports/freereports/FReportsCriteriaHeaderView.h"
 #include "shell/AppSettings.h"
-#include "ThemeCategories/UIViewTheme.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
@@ -37,7 +37,8 @@ constexpr std::int64_t kPanelCriteriaSection = 1;
 // The category and the report are always selected: more than these means one of the report's own criteria.
 constexpr std::size_t kPanelCategoryCriteriaCount = 2;
 
-CriteriaTableViewController::CriteriaArray copiesOfReportCriteria(const CriteriaTableViewController::CriteriaArray& criteria) {
+CriteriaTableViewController::CriteriaArray copiesOfReportCriteria(
+    const CriteriaTableViewController::CriteriaArray& criteria) {
     CriteriaTableViewController::CriteriaArray copies;
     copies.reserve(criteria.size());
     for (const auto& criterio : criteria) copies.push_back(criterio ? criterio->copy() : nullptr);
@@ -62,8 +63,7 @@ const ns::Class& FReportCriteriaViewController::staticClass() {
     static const ns::Class cls("FReportCriteriaViewController", &CriteriaTableViewController::staticClass(), [] {
         CriteriaTableViewController::registerNib();
         FReportsCriteriaHeaderView::registerNib();
-        return std::static_pointer_cast<ns::Object>(
-            ZOVViewController::newFromXib<FReportCriteriaViewController>());
+        return std::static_pointer_cast<ns::Object>(ZOVViewController::newFromXib<FReportCriteriaViewController>());
     });
     return cls;
 }
@@ -138,7 +138,8 @@ void FReportCriteriaViewController::setCategoriesArray(const CriteriaArray& cate
 }
 
 bool FReportCriteriaViewController::isCategoryCriterio(const CriterioPtr& criterio) const {
-    return criterio && std::find(m_categoriesArray.begin(), m_categoriesArray.end(), criterio) != m_categoriesArray.end();
+    return criterio &&
+           std::find(m_categoriesArray.begin(), m_categoriesArray.end(), criterio) != m_categoriesArray.end();
 }
 
 void FReportCriteriaViewController::reloadTable() {
@@ -238,13 +239,13 @@ void FReportCriteriaViewController::checkAndResetToPreviousReportCode() {
         if (m_searched->selectedCriteria.empty()) return;
         const auto& current = selectedCriteriaMutableDictionary();
         if (current.size() == m_searched->selectedCriteria.size()) {
-            const bool same = std::all_of(
-                m_searched->selectedCriteria.begin(), m_searched->selectedCriteria.end(), [&](const CriterioPtr& c) {
-                    if (!c) return false;
-                    auto found = current.find(c->columnName());
-                    return found != current.end() && found->second &&
-                           found->second->displayValue() == c->displayValue();
-                });
+            const bool same = std::all_of(m_searched->selectedCriteria.begin(), m_searched->selectedCriteria.end(),
+                                          [&](const CriterioPtr& c) {
+                                              if (!c) return false;
+                                              auto found = current.find(c->columnName());
+                                              return found != current.end() && found->second &&
+                                                     found->second->displayValue() == c->displayValue();
+                                          });
             if (same) return;
         }
     }
@@ -335,8 +336,8 @@ ui::Float FReportCriteriaViewController::tableViewHeightForHeaderInSection(ui::T
 std::shared_ptr<ui::View> FReportCriteriaViewController::tableViewViewForHeaderInSection(ui::TableView& table,
                                                                                          std::int64_t section) {
     if (section != kPanelCriteriaSection || criteriaMutableArray()->empty()) return nullptr;
-    auto header = std::dynamic_pointer_cast<FReportsCriteriaHeaderView>(
-        table.dequeueReusableHeaderFooterView(kHeaderIdentifier));
+    auto header =
+        std::dynamic_pointer_cast<FReportsCriteriaHeaderView>(table.dequeueReusableHeaderFooterView(kHeaderIdentifier));
     if (!header) return nullptr;
     m_criteriaHeader = header;
     if (auto button = header->headerButton()) {
@@ -348,7 +349,8 @@ std::shared_ptr<ui::View> FReportCriteriaViewController::tableViewViewForHeaderI
             panelSelf(),
             [weak](ui::Control& sender, ui::Event*) {
                 if (auto panel = weak.lock())
-                    panel->didClearCriteriaButtonTapped(std::static_pointer_cast<ns::Object>(sender.shared_from_this()));
+                    panel->didClearCriteriaButtonTapped(
+                        std::static_pointer_cast<ns::Object>(sender.shared_from_this()));
             },
             ui::ControlEventTouchDown);
     }

@@ -6,6 +6,7 @@
 #include "GeneralClasses/CheckConnection.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "Menu/MenuContainerViewController.h"
+#include "ModelDataPicker/SearchClasses/SearchButton.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
@@ -16,7 +17,6 @@
 #include "ZOVClasses/ZOVLayer.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVView.h"
-#include "ModelDataPicker/SearchClasses/SearchButton.h"
 #include "criteria/Criterio.h"
 #include "ns/Dispatch.h"
 #include "records/FReport.h"
@@ -104,7 +104,8 @@ struct FreeReportsViewControllerNib {
         auto containerTopLandscape = container->topAnchor().constraintEqualToAnchor(safe->topAnchor());
         containerTopLandscape->setPriority(ui::kLayoutPriorityDefaultLow);
         auto previewLeading = previewImage->leadingAnchor().constraintEqualToAnchor(
-            titles->leadingAnchor(), GlobalMethods::isIphoneDevice() ? kScreenPreviewLeadingPhone : kScreenPreviewLeadingTablet);
+            titles->leadingAnchor(),
+            GlobalMethods::isIphoneDevice() ? kScreenPreviewLeadingPhone : kScreenPreviewLeadingTablet);
         ui::LayoutConstraint::activateConstraints({
             search->topAnchor().constraintEqualToAnchor(safe->topAnchor()),
             search->leadingAnchor().constraintEqualToAnchor(safe->leadingAnchor()),
@@ -195,7 +196,8 @@ std::shared_ptr<FreeReportsViewController> FreeReportsViewController::screenSelf
 
 std::shared_ptr<FReportCriteriaViewController> FreeReportsViewController::criteriaPanel() {
     auto search = searchView();
-    return search ? std::dynamic_pointer_cast<FReportCriteriaViewController>(search->criteriaViewController()) : nullptr;
+    return search ? std::dynamic_pointer_cast<FReportCriteriaViewController>(search->criteriaViewController())
+                  : nullptr;
 }
 
 // ---- Building the screen ----
@@ -366,7 +368,7 @@ void FreeReportsViewController::showProgressHudForView() {
 }
 
 std::optional<ns::Array> FreeReportsViewController::executeSystemQueryOrProcedureForCriteria(const Criteria& criteria,
-                                                                                            ns::Error* error) {
+                                                                                             ns::Error* error) {
     bool expected = false;
     if (!m_runningReport.compare_exchange_strong(expected, true)) return std::nullopt;
     std::shared_ptr<FReport> report;
@@ -374,7 +376,8 @@ std::optional<ns::Array> FreeReportsViewController::executeSystemQueryOrProcedur
     for (const auto& criterio : criteria) {
         if (!criterio) continue;
         if (criterio->columnName() == kScreenReportColumn) report = criterio->valueObject().objectAs<FReport>();
-        if (criterio->columnName() == kScreenCategoryColumn) category = criterio->valueObject().objectAs<FReportCategory>();
+        if (criterio->columnName() == kScreenCategoryColumn)
+            category = criterio->valueObject().objectAs<FReportCategory>();
     }
     std::weak_ptr<FreeReportsViewController> weak = screenSelf();
     if (!report) {
@@ -488,8 +491,7 @@ bool FreeReportsViewController::menuContainerViewControllerShouldhandlePanGestur
     return std::dynamic_pointer_cast<ui::NavigationBar>(recognizer.view()) != nullptr;
 }
 
-void FreeReportsViewController::menuContainerViewControllerWillActivated(MenuContainerViewController&,
-                                                                         bool activated) {
+void FreeReportsViewController::menuContainerViewControllerWillActivated(MenuContainerViewController&, bool activated) {
     const auto& height = searchViewHeightConstraint();
     checkAndEnableAllRotations(activated && height && height->isActive());
 }
@@ -499,7 +501,8 @@ void FreeReportsViewController::viewWillAppear(bool animated) {
     if (!GlobalMethods::isIphoneDevice() || !topContainerViewController()) return;
     const auto& height = searchViewHeightConstraint();
     checkAndEnableAllRotations(height && height->isActive());
-    if (auto leading = filePreviewImageViewLeadingToSuperviewConstraint()) leading->setConstant(kScreenPreviewLeadingPhone);
+    if (auto leading = filePreviewImageViewLeadingToSuperviewConstraint())
+        leading->setConstant(kScreenPreviewLeadingPhone);
 }
 
 void FreeReportsViewController::viewDidDisappear(bool animated) {
@@ -508,7 +511,7 @@ void FreeReportsViewController::viewDidDisappear(bool animated) {
 }
 
 void FreeReportsViewController::viewWillAnimateToOrientation(ui::DeviceOrientation to,
-                                                            ui::TransitionCoordinator& context) {
+                                                             ui::TransitionCoordinator& context) {
     ModelSearchViewController::viewWillAnimateToOrientation(to, context);
     if (!GlobalMethods::isIphoneDevice()) return;
     applyOrientation(to == ui::DeviceOrientation::Portrait || to == ui::DeviceOrientation::PortraitUpsideDown);
@@ -537,13 +540,14 @@ void FreeReportsViewController::applySkin() {
         UIViewTheme::applyThemeTextColorName(label, kScreenLabelColor);
         UIViewTheme::applyThemeFontStyle(label, kFontStyleRegular, kFontSizeSmall);
     }
-    if (auto container = reportContainerView()) UIViewTheme::applyThemeBackgroundColorName(container, kScreenContainerBackground);
+    if (auto container = reportContainerView())
+        UIViewTheme::applyThemeBackgroundColorName(container, kScreenContainerBackground);
     // The button lies over the preview picture: it shows nothing of its own.
     if (auto button = filePreviewButton()) button->applyThemeBackgroundColorName(kScreenClearColor);
     if (auto titles = titleLabelsContainerView()) UIViewTheme::applyThemeBackgroundColorName(titles, kScreenClearColor);
     if (auto image = filePreviewImageView())
-        image->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kScreenPreviewImage, kScreenGlobalImageGroup, 0,
-                                                                            kScreenPreviewTint, kScreenBackColors);
+        image->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
+            kScreenPreviewImage, kScreenGlobalImageGroup, 0, kScreenPreviewTint, kScreenBackColors);
 }
 
 void FreeReportsViewController::applyLanguage() {
