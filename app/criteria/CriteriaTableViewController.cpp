@@ -304,10 +304,10 @@ std::optional<ns::IndexPath> CriteriaTableViewController::getIndexPathForCriteri
 std::shared_ptr<CriteriaTableViewCell> CriteriaTableViewController::visibleCellForCriterio(
     const CriterioPtr& criterio) const {
     auto table = criteriaTableView();
-    auto found = std::find(m_criteria->begin(), m_criteria->end(), criterio);
-    if (!table || !criterio || found == m_criteria->end()) return nullptr;
-    return std::dynamic_pointer_cast<CriteriaTableViewCell>(
-        table->cellForRowAtIndexPath(ns::IndexPath::forRow(static_cast<std::int64_t>(found - m_criteria->begin()), 0)));
+    // The row as the screen places it (a subclass may show its criteria in several sections).
+    const auto path = const_cast<CriteriaTableViewController*>(this)->getIndexPathForCriterio(criterio);
+    if (!table || !path) return nullptr;
+    return std::dynamic_pointer_cast<CriteriaTableViewCell>(table->cellForRowAtIndexPath(*path));
 }
 
 void CriteriaTableViewController::emptyTableUpdates() {

@@ -140,6 +140,7 @@ constexpr MenuScreen kMenuScreens[] = {
     {"AgendaMainViewController", nullptr},
     {"ScheduleMainViewController", nullptr},
     {"CampaignTranMasterViewController", nullptr},
+    {"FreeReportsViewController", nullptr},
     {"TargetsUserReportsViewController", nullptr},
     {"DashboardViewController", nullptr},
     // The pages of the agenda.

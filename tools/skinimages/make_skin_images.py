@@ -745,6 +745,8 @@ def draw_skins(root, suffix, only=None, drawn=None):
         out("Menu", "menuPageDot", icon("dot", fg))
         # The menu container's left menu button (tinted by the bar).
         out("Menu", "leftMenuBarButton", icon("menu", BAR_ITEM_COLOURS[skin]))
+        # The free reports screen's file preview mark, a template the screen tints.
+        out("Global", "prev2-set", icon("document", fg))
         # The criteria list's bar button that clears every chosen criterion (tinted by the bar).
         out("Search", "searchClearSelectedButton", icon("clear", BAR_ITEM_COLOURS[skin]))
         # The store list's bar button that widens it to the stores of every country (tinted by the bar).

@@ -1,11 +1,15 @@
 #include "ui/Animation.h"
 
+#include <cmath>
+
 #include "ui/Layer.h"
 
 namespace ui {
 
 double Animation::totalTime() const {
     const double repeats = m_repeatCount > 0 ? m_repeatCount : 1;
+    // An endless animation of no duration has nothing to repeat: it ends at once, as on the platform.
+    if (std::isinf(repeats) && activeDuration() <= 0) return m_beginTime;
     return m_beginTime + activeDuration() * repeats * (m_autoreverses ? 2 : 1);
 }
 
@@ -44,6 +48,18 @@ const ns::Class& KeyframeAnimation::staticClass() {
     return cls;
 }
 const ns::Class& KeyframeAnimation::objectClass() const { return staticClass(); }
+
+std::shared_ptr<AnimationGroup> AnimationGroup::create(std::vector<std::shared_ptr<Animation>> animations) {
+    auto g = std::make_shared<AnimationGroup>();
+    g->m_animations = std::move(animations);
+    return g;
+}
+
+const ns::Class& AnimationGroup::staticClass() {
+    static const ns::Class cls("CAAnimationGroup", &Animation::staticClass());
+    return cls;
+}
+const ns::Class& AnimationGroup::objectClass() const { return staticClass(); }
 
 Transform3D presentationTransform(const Layer& layer) {
     const std::vector<std::string> keys = layer.animationKeys();

@@ -1,6 +1,7 @@
 #include "ui/Layer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "ns/RunLoop.h"
@@ -137,7 +138,9 @@ void Layer::addAnimation(std::shared_ptr<Animation> animation, const std::string
         if (animation->completion()) animation->completion()(true);
     });
     m_animationTimers.emplace_back(key, timer);
-    ns::RunLoop::main().addTimer(timer);
+    // An endless animation never comes due: its timer only marks it running, so that removing it reports it
+    // unfinished.
+    if (std::isfinite(animation->totalTime())) ns::RunLoop::main().addTimer(timer);
 }
 
 std::shared_ptr<Animation> Layer::animationForKey(const std::string& key) const {

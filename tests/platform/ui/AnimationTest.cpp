@@ -1,6 +1,7 @@
 // Animations on a manual clock: final state at once, completions through the run loop in end-time order.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,6 +235,67 @@ TEST_F(AnimationTest, KeptTransformAnimationFillingForwardsIsWhatTheLayerShows) 
         EXPECT_TRUE(layer->transform().isIdentity());
         EXPECT_EQ(presentationTransform(*layer), c.showsLastFrame ? scaled : Transform3D::identity());
     }
+}
+
+// A group lasts by its own timing; an endless one stays on its layer through any time and, removed, reports once
+// that it did not finish.
+TEST_F(AnimationTest, GroupsLastTheirOwnTimeAndEndlessOnesStayUntilRemoved) {
+    auto grow = BasicAnimation::animationWithKeyPath("transform");
+    grow->setToValue(Transform3D::makeScale(2, 2, 1));
+    auto fade = BasicAnimation::animationWithKeyPath("opacity");
+    fade->setToValue(0.0);
+    fade->setDuration(5);
+
+    struct Case {
+        const char* name;
+        float repeats;
+        bool autoreverses;
+        double lasts;  // negative: endless
+    };
+    for (const Case& c : {Case{"once", 1, false, 1.0}, Case{"twice reversing", 2, true, 4.0},
+                          Case{"endless", Animation::kRepeatForever, false, -1}}) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        auto layer = Layer::create();
+        auto group = AnimationGroup::create({grow, fade});
+        group->setDuration(1.0);
+        group->setRepeatCount(c.repeats);
+        group->setAutoreverses(c.autoreverses);
+        group->setCompletion(record("group"));
+        layer->addAnimation(group, "rings");
+        ASSERT_EQ(group->animations().size(), 2u);
+        if (c.lasts > 0) {
+            advance(c.lasts - 0.01);
+            EXPECT_TRUE(log.empty()) << "the group's time, not its longest animation's, counts";
+            advance(0.02);
+            EXPECT_EQ(log, Log{"group"});
+            EXPECT_TRUE(layer->animationKeys().empty());
+            continue;
+        }
+        EXPECT_TRUE(std::isinf(group->totalTime()));
+        advance(3600);
+        EXPECT_TRUE(log.empty());
+        EXPECT_EQ(layer->animationKeys(), std::vector<std::string>{"rings"});
+        layer->removeAllAnimations();
+        advance(0.1);
+        EXPECT_EQ(log, Log{"group(unfinished)"});
+        EXPECT_TRUE(layer->animationKeys().empty());
+    }
+
+    // An endless pulse of one property repeats forever just the same.
+    log.clear();
+    auto layer = Layer::create();
+    auto pulse = BasicAnimation::animationWithKeyPath("transform");
+    pulse->setDuration(0.5);
+    pulse->setAutoreverses(true);
+    pulse->setRepeatCount(Animation::kRepeatForever);
+    pulse->setCompletion(record("pulse"));
+    layer->addAnimation(pulse, "pulse");
+    advance(100);
+    EXPECT_EQ(layer->animationKeys(), std::vector<std::string>{"pulse"});
+    layer->removeAnimationForKey("pulse");
+    advance(0.1);
+    EXPECT_EQ(log, Log{"pulse(unfinished)"});
 }
 
 }  // namespace ORVAN_TEST_FILE

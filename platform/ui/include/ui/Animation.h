@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <variant>
@@ -45,7 +46,9 @@ public:
     // A delay in seconds from when the animation is added.
     double beginTime() const { return m_beginTime; }
     void setBeginTime(double t) { m_beginTime = t < 0 ? 0 : t; }
-    // How often it plays (1 by default; 0 counts as 1).
+    // The repeat count of an animation that never ends (the platform's HUGE_VALF).
+    static constexpr float kRepeatForever = std::numeric_limits<float>::infinity();
+    // How often it plays (1 by default; 0 counts as 1; kRepeatForever: until it is removed).
     float repeatCount() const { return m_repeatCount; }
     void setRepeatCount(float n) { m_repeatCount = n < 0 ? 0 : n; }
     bool autoreverses() const { return m_autoreverses; }
@@ -67,7 +70,8 @@ public:
     const Completion& completion() const { return m_completion; }
     void setCompletion(Completion c) { m_completion = std::move(c); }
 
-    // The time from being added to completing: beginTime + duration x repeats (x 2 when autoreversing).
+    // The time from being added to completing: beginTime + duration x repeats (x 2 when autoreversing); infinite
+    // for an endless animation of some duration.
     double totalTime() const;
 
     const ns::Class& objectClass() const override;
@@ -134,6 +138,25 @@ protected:
 private:
     std::string m_keyPath;
     std::vector<AnimationValue> m_values;
+};
+
+// Several animations of one layer played together (the platform's animation group). The group's own timing is
+// what counts on the layer: it lasts its duration (times its repeats, twice when autoreversing); the animations it
+// holds are a description of what plays during that time, not scheduled on their own. A repeat count of
+// kRepeatForever makes it endless: it stays on its layer until it is removed (its completion then runs with
+// finished = false).
+class AnimationGroup : public Animation {
+public:
+    static std::shared_ptr<AnimationGroup> create(std::vector<std::shared_ptr<Animation>> animations = {});
+
+    const std::vector<std::shared_ptr<Animation>>& animations() const { return m_animations; }
+    void setAnimations(std::vector<std::shared_ptr<Animation>> a) { m_animations = std::move(a); }
+
+    const ns::Class& objectClass() const override;
+    static const ns::Class& staticClass();
+
+private:
+    std::vector<std::shared_ptr<Animation>> m_animations;
 };
 
 // The transform a layer is drawn with: the last value of a "transform" animation it keeps that fills forwards
