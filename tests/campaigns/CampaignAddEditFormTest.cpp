@@ -424,6 +424,49 @@ TEST_F(CampaignAddEditFormTest, ARunSavesTheMasterOrTellsWhyItMadeNone) {
     synctest::localExecute("DROP TRIGGER IF EXISTS refuse_lines");
 }
 
+TEST_F(CampaignAddEditFormTest, TheConsultationCriterionOpensTheCategoriesPickerForTheChosenClub) {
+    synctest::localExecute(
+        "INSERT INTO campaign_criteria (campaign, criterion, descr, sort, active, mandatory, multiselect, "
+        "multiselect_numofvalues) VALUES ('MINIB', 'consultation', 'Consultation', 3, 1, 0, 0, 4);"
+        "INSERT INTO custsubcategory (code, descr) VALUES ('DRY', 'Dry skin'), ('OILY', 'Oily skin');");
+    auto form = showForm();
+    ASSERT_TRUE(form);
+    pick(*form, "MINIB");
+    auto consultation = criterion(*form, "consultation");
+    ASSERT_TRUE(consultation);
+    EXPECT_EQ(consultation->pickerClass(), "Consultation");
+    // No club chosen (both of the user's clubs qualify): nothing opens.
+    EXPECT_FALSE(form->prepareViewControllerToPuchForCriterio(consultation));
+
+    setValue(*form, "club", Value(std::static_pointer_cast<ns::Object>(Club::cachedClubWithCode("CL01"))));
+    auto cell = rowOf(*form, "consultation");
+    ASSERT_TRUE(cell);
+    form->criteriaTableViewCellPushViewControllerWithCriterio(*cell, consultation);
+    settle();
+    auto picker =
+        std::dynamic_pointer_cast<CustomerCategoriesViewController>(form->navigationController()->topViewController());
+    ASSERT_TRUE(picker) << "the categories screen is pushed";
+    EXPECT_TRUE(picker->isFromCriteria());
+    EXPECT_EQ(picker->selectedClub(), "CL01");
+    EXPECT_EQ(picker->multiselect_numofvalues(), 1) << "a criterion that is not multi-select takes one sub-category";
+
+    // The chosen sub-categories become the criterion's value: their codes for the procedure, their descriptions
+    // for the row.
+    CustCategoryTran::Choices chosen;
+    for (const char* code : {"DRY", "OILY"}) {
+        auto row = std::make_shared<CustCategoryTran>();
+        row->setCc_code("SKIN");
+        row->setCsc_code(code);
+        chosen.push_back(row);
+    }
+    form->categoriesVCDidSelectCategoriesArray(*picker, chosen);
+    form->navigationController()->popViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(consultation->value(), "DRY[:]OILY");
+    EXPECT_EQ(consultation->displayValue(), "Dry skin ,Oily skin");
+    EXPECT_EQ(selected(*form).count("consultation"), 1u);
+}
+
 TEST_F(CampaignAddEditFormTest, TheFormPassesTheAuditInBothSkins) {
     for (const char* skin : testsupport::kScreenSkins) {
         for (const testsupport::ScreenForm& shape : testsupport::kScreenForms) {
