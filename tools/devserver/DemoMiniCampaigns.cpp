@@ -19,23 +19,31 @@ using demo::Rows;
 // Until the service dates them, the campaigns stand around the content's day.
 constexpr const char* kFrom = "2025-12-29 00:00:00";
 constexpr const char* kTo = "2026-04-05 23:59:59";
-constexpr int kByCall = 1;
-constexpr int kByEmail = 3;
 
 struct MiniCampaign {
     const char* code;
     const char* descr;
     const char* greek;
     const char* notes;
-    int intervalDays;  // 0: no limit (stored as none)
-    const char* club;
+    int intervalDays;                  // 0: no limit (stored as none)
+    std::array<const char*, 2> clubs;  // a null entry: no further club
     int sort;
 };
 constexpr std::array<MiniCampaign, 2> kCampaigns{{
-    {DemoMiniCampaigns::kLimited, "Linen week calls", "Κλήσεις εβδομάδας λευκών ειδών",
-     "Call about the linen week: 20% on the new collection", DemoMiniCampaigns::kLimitedDays, "CL01", 10},
-    {DemoMiniCampaigns::kOpen, "Brand evening invitations", "Προσκλήσεις βραδιάς μάρκας",
-     "Invite to the brand evening in the store", 0, "*", 11},
+    {DemoMiniCampaigns::kLimited,
+     "Linen week calls",
+     "Κλήσεις εβδομάδας λευκών ειδών",
+     "Call about the linen week: 20% on the new collection",
+     DemoMiniCampaigns::kLimitedDays,
+     {"CL01", nullptr},
+     10},
+    {DemoMiniCampaigns::kOpen,
+     "Brand evening invitations",
+     "Προσκλήσεις βραδιάς μάρκας",
+     "Invite to the brand evening in the store",
+     0,
+     {"CL01", "CL02"},
+     11},
 }};
 
 struct Criterion {
@@ -62,15 +70,6 @@ constexpr std::array<Criterion, 6> kOpenCriteria{{
     {"freevalue1", "Note for the invitation", "Σημείωση πρόσκλησης", 0},
 }};
 
-// What the campaigns' customers are worked through with: the status an activity gives and its contact way. The
-// activities are the demo's campaign activities (DemoActivities, DemoCampaigns).
-struct Activity {
-    const char* activity;
-    int status;
-    int contactWay;
-};
-constexpr std::array<Activity, 3> kActivities{{{"CALL", 1, kByCall}, {"CMAIL", 1, kByEmail}, {"CREFUSE", 3, kByCall}}};
-
 template <std::size_t N>
 void addCriteria(Rows& criteria, Rows& names, const char* campaign, const std::array<Criterion, N>& rows) {
     int sort = 0;
@@ -87,18 +86,13 @@ void addContent(CentralDatabase& database) {
                     "proc_name", "interval_days", "sort"});
     Rows names(database, "campaign_lang_descr", {"code", "language", "descr"});
     Rows perClub(database, "campaign_per_club", {"campaign", "club"});
-    Rows activities(database, "campaign_activity", {"campaign", "activity", "status", "contact_way"});
-    Rows actions(database, "campaign_action_per_activity", {"campaign", "activity", "action"});
     for (const MiniCampaign& c : kCampaigns) {
         campaigns.add({cell(c.code), cell(c.descr), cell(c.notes), cell(kFrom), cell(kTo), cell("INFO"), cell(1),
                        cell(0), cell(ServerProcedures::kCampaignCustomers),
                        c.intervalDays ? cell(c.intervalDays) : ns::Value::null(), cell(c.sort)});
         names.add({cell(c.code), cell("el"), cell(c.greek)});
-        perClub.add({cell(c.code), cell(c.club)});
-        for (const Activity& a : kActivities) {
-            activities.add({cell(c.code), cell(a.activity), cell(a.status), cell(a.contactWay)});
-            if (a.status == 1) actions.add({cell(c.code), cell(a.activity), cell("INFO")});
-        }
+        for (const char* club : c.clubs)
+            if (club) perClub.add({cell(c.code), cell(club)});
     }
     Rows criteria(database, "campaign_criteria", {"campaign", "criterion", "descr", "sort", "active", "mandatory"});
     Rows criteriaNames(database, "campaign_criteria_lang_descr", {"campaign", "criterion", "language", "descr"});

@@ -4,12 +4,11 @@
 //   - "LINENWEEK", the linen week calls of the first club (CL01), whose period may be at most 30 days long
 //     (interval_days 30), with the criteria club, start and end dates, item category, brand, consultation and a free
 //     value;
-//   - "BRANDEVE", the brand evening invitations, offered in every club ("*"), without a limit to its period, with
-//     the criteria club, period, item category, brand, consultation and a free value;
+//   - "BRANDEVE", the brand evening invitations of both demo clubs (CL01 and CL02), without a limit to its period,
+//     with the criteria club, period, item category, brand, consultation and a free value;
 //
-// with descriptions and criteria captions in both languages, and the activities their customers are worked through
-// with (a call, an e-mail, a refusal). The procedure finds the active members of the chosen club, which the demo's
-// customers are.
+// with descriptions and criteria captions in both languages. The procedure finds the active members of the chosen
+// club, which the demo's customers are.
 //
 //     DemoMiniCampaigns::add(database);                        // inside DemoData::generate's transaction
 //     DemoMiniCampaigns::placeAround(database, "2026-03-10");  // once the service runs: active from a week before
