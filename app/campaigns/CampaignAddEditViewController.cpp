@@ -272,11 +272,13 @@ void CampaignAddEditViewController::criteriaTableViewControllerDidSearchButtonTa
         if (criterio) copies.push_back(criterio->copy());
     const std::vector<CampaignCriterion> criteria = CampaignCriteriaMethods::campaignCriteriaForCriteria(copies);
     std::shared_ptr<CampaignAddEditViewController> form = formSelf();
-    ns::dispatchAsync(ns::globalQueue(), [form, criteria] {
+    ns::dispatchAsync(ns::globalQueue(), [form, criteria, copies]() mutable {
         ns::Error error;
         std::shared_ptr<CampaignTranMaster> master =
             form->executeProcedureCreateCampaignTranMasterForCriteria(criteria, &error);
-        ns::dispatchAsync(ns::mainQueue(), [form, master, error] { form->finishRun(master, error); });
+        // The copies go back with the answer: criteria observe the language on the main thread, and leave it there.
+        ns::dispatchAsync(ns::mainQueue(), [form, master, error, criteria = std::move(criteria),
+                                            copies = std::move(copies)] { form->finishRun(master, error); });
     });
 }
 
