@@ -14,6 +14,7 @@
 #include "ns/Clock.h"
 #include "ns/Strings.h"
 #include "orm/NEBOrmModel.h"
+#include "records/CustCategoryTran.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ bool isRecord(const ns::Value& object) {
 // A record's code: "code", else "codeid" when it has no "code" property. A text as it is, a number as its text,
 // anything else (and a record with neither property) empty.
 std::string recordCode(const ns::Object& record) {
+    // A consultation choice answers its sub-category's code, which is no column of its own.
+    if (const auto* choice = dynamic_cast<const CustCategoryTran*>(&record)) return choice->code();
     ns::Value code;
     if (record.respondsToKey("code")) {
         code = record.valueForKey("code");
@@ -50,6 +53,16 @@ std::string scalarTextOf(const ns::Value& value) {
     if (value.isString()) return value.string();
     if (value.isNumber()) return value.stringValue();
     return {};
+}
+
+// Whether the record has a description to show, and that description (a consultation choice shows its
+// sub-category's).
+bool hasDescr(const ns::Object& record) {
+    return dynamic_cast<const CustCategoryTran*>(&record) != nullptr || record.respondsToKey("descr");
+}
+std::string recordDescr(ns::Object& record) {
+    if (auto* choice = dynamic_cast<CustCategoryTran*>(&record)) return choice->descr();
+    return scalarTextOf(record.valueForKey("descr"));
 }
 
 std::string removingBlanks(std::string text) {
@@ -214,18 +227,16 @@ void Criterio::setValueObject(const ns::Value& object) {
         };
         if (!isArray) {
             value = valueOf(object);
-            display =
-                object.object()->respondsToKey("descr") ? scalarTextOf(object.object()->valueForKey("descr")) : value;
+            display = hasDescr(*object.object()) ? recordDescr(*object.object()) : value;
         } else {
             std::vector<std::string> codes, descrs;
             for (const ns::Value& item : items) {
                 codes.push_back(valueOf(item));
-                descrs.push_back(item.isObject() && item.object() ? scalarTextOf(item.object()->valueForKey("descr"))
-                                                                  : std::string());
+                descrs.push_back(item.isObject() && item.object() ? recordDescr(*item.object()) : std::string());
             }
             value = removingBlanks(ns::joined(codes, kValueSeparator));
-            display = first.object()->respondsToKey("descr") ? ns::joined(descrs, kListSeparator)
-                                                             : ns::replacingOccurrences(value, kValueSeparator, ",");
+            display = hasDescr(*first.object()) ? ns::joined(descrs, kListSeparator)
+                                                : ns::replacingOccurrences(value, kValueSeparator, ",");
         }
     } else if (first.isDictionary()) {
         auto valueOf = [](const ns::Value& item) { return scalarTextOf(item["code"]); };

@@ -64,6 +64,15 @@ void CampaignTranMaster::initWithDefaultValues() {
 
 std::shared_ptr<CampaignTranMaster> CampaignTranMaster::createCampaignTranMasterForCriteria(
     const std::vector<CampaignCriterion>& criteria) {
+    return createCampaignTranMasterForCriteria(criteria, nullptr);
+}
+
+std::shared_ptr<CampaignTranMaster> CampaignTranMaster::createCampaignTranMasterForCriteria(
+    const std::vector<CampaignCriterion>& criteria, ns::Error* why) {
+    ns::setError(why, ns::Error());
+    const auto fault = [why](std::int64_t code, const std::string& text) {
+        ns::setError(why, ns::Error::withDescription(kCreationErrorDomain, code, text));
+    };
     std::vector<CampaignCriterion> copy = criteria;
     std::string notes;
     std::shared_ptr<Campaign> campaign;
@@ -85,13 +94,20 @@ std::shared_ptr<CampaignTranMaster> CampaignTranMaster::createCampaignTranMaster
     ns::Error error;
     std::optional<std::vector<std::string>> rows =
         AppNeighbours::campaignEngine()->executeStoreProcedureForCriteria(copy, *campaign, &error);
-    if (!rows || rows->empty()) return nullptr;
+    if (!rows) {
+        fault(kProcedureFailed, error.isSet() ? error.localizedDescription() : std::string());
+        return nullptr;
+    }
+    if (rows->empty()) return nullptr;
 
     // The new key is read before the connection is taken: the run's statements then all go through that one.
     auto header = std::make_shared<CampaignTranMaster>();
     header->initWithDefaultValues();
     std::shared_ptr<NEBDbConnection> connection = AppDBConnection::sharedDBConnection().connectionWithError(&error);
-    if (!connection) return nullptr;
+    if (!connection) {
+        fault(kNoConnection, error.isSet() ? error.localizedDescription() : std::string());
+        return nullptr;
+    }
     bool began = false;
     try {
         connection->beginTransaction();
@@ -160,7 +176,7 @@ std::shared_ptr<CampaignTranMaster> CampaignTranMaster::createCampaignTranMaster
         connection->commitTransaction();
         AppDBConnection::sharedDBConnection().closeConnection(connection);
         return header;
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         if (began) {
             try {
                 connection->rollbackTransaction();
@@ -168,6 +184,7 @@ std::shared_ptr<CampaignTranMaster> CampaignTranMaster::createCampaignTranMaster
             }
         }
         AppDBConnection::sharedDBConnection().closeConnection(connection);
+        fault(kSaveFailed, failure.what());
         return nullptr;
     }
 }

@@ -3,7 +3,8 @@
 // customer lines (CampaignTranDetail) and the criteria values used (CampaignTranCriteria), from the customers the
 // campaign's server procedure selects.
 //
-//     auto run = CampaignTranMaster::createCampaignTranMasterForCriteria(criteria);   // null: nothing found
+//     ns::Error why;
+//     auto run = CampaignTranMaster::createCampaignTranMasterForCriteria(criteria, &why);  // null: see why
 //     std::int64_t total = run->campaignDetailCount().integerValue();
 //     ns::Error error;
 //     if (!run->cancelCampaignTranMaster(&error)) { /* not cancelled: iscanceled is as before */ }
@@ -76,6 +77,15 @@ class CampaignTranMaster : public NEBOrmModel {
     // or the commit fails (rolled back).
     static std::shared_ptr<CampaignTranMaster> createCampaignTranMasterForCriteria(
         const std::vector<CampaignCriterion>& criteria);
+    // The same, telling why no run was made: the error stays clear when nothing was found to run (no campaign, no
+    // club, no customer answered) and is set for a fault: kProcedureFailed (with the web service's text),
+    // kNoConnection or kSaveFailed (with the database's text). Nothing is saved in either case.
+    static std::shared_ptr<CampaignTranMaster> createCampaignTranMasterForCriteria(
+        const std::vector<CampaignCriterion>& criteria, ns::Error* error);
+    static constexpr const char* kCreationErrorDomain = "CampaignTranMaster";
+    static constexpr std::int64_t kProcedureFailed = 1;
+    static constexpr std::int64_t kNoConnection = 2;
+    static constexpr std::int64_t kSaveFailed = 3;
 
     // Sets iscanceled 1 and the update stamps and saves the run with its change-log row in a transaction of its
     // own. On failure the run keeps its values as before the call and the error is set; answers whether it saved.

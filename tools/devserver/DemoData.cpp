@@ -13,6 +13,7 @@
 #include "DemoActivities.h"
 #include "DemoAgenda.h"
 #include "DemoCampaigns.h"
+#include "DemoMiniCampaigns.h"
 #include "DemoConsent.h"
 #include "DemoDiscounts.h"
 #include "DemoDocuments.h"
@@ -875,6 +876,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         DemoActivities::add(database);
         DemoAgenda::add(database);
         DemoCampaigns::add(database);
+        DemoMiniCampaigns::add(database);
         DemoToDos::add(database);
         DemoRepeatedCampaigns::add(database);
         DemoShifts::add(database);

@@ -17,6 +17,7 @@
 #include "ChangeLog.h"
 #include "DemoAgenda.h"
 #include "DemoCampaigns.h"
+#include "DemoMiniCampaigns.h"
 #include "DemoShifts.h"
 #include "DemoRepeatedCampaigns.h"
 #include "DemoToDos.h"
@@ -572,6 +573,12 @@ int DevServer::start(int port, ns::Error* error) {
         // The demo campaigns are active around that day too, and their transactions registered on it.
         try {
             DemoCampaigns::placeAround(*d.database, localToday());
+        } catch (const std::exception&) {
+            // No campaign tables in this central database.
+        }
+        // The mini-campaigns a store starts on the spot likewise.
+        try {
+            DemoMiniCampaigns::placeAround(*d.database, localToday());
         } catch (const std::exception&) {
             // No campaign tables in this central database.
         }
