@@ -100,17 +100,7 @@ namespace {
 void CampaignTranDetailActivityTableViewCell::awakeFromNib() {
     ZOVTableViewCell::awakeFromNib();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    m_badge = ZOVView::newFromXib<ActivityStatusView>();
-    auto container = m_badgeContainer.lock();
-    if (!m_badge || !container) return;
-    m_badge->setTranslatesAutoresizingMaskIntoConstraints(false);
-    container->addSubview(m_badge);
-    ui::LayoutConstraint::activateConstraints({
-        m_badge->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()),
-        m_badge->topAnchor().constraintEqualToAnchor(container->topAnchor()),
-        container->trailingAnchor().constraintEqualToAnchor(m_badge->trailingAnchor()),
-        container->bottomAnchor().constraintEqualToAnchor(m_badge->bottomAnchor()),
-    });
+    m_badge = ActivityStatusView::newFillingView(m_badgeContainer.lock(), true);
 }
 
 void CampaignTranDetailActivityTableViewCell::setContainerViewController(

@@ -79,17 +79,7 @@ namespace {
 void CampaignTranDetailTableViewCell::awakeFromNib() {
     ModelTableViewCell::awakeFromNib();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    m_badge = ZOVView::newFromXibName<ActivityStatusView>(std::string(ActivityStatusView::kStaticXibName));
-    auto container = m_badgeContainer.lock();
-    if (!m_badge || !container) return;
-    m_badge->setTranslatesAutoresizingMaskIntoConstraints(false);
-    container->addSubview(m_badge);
-    ui::LayoutConstraint::activateConstraints({
-        m_badge->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()),
-        m_badge->topAnchor().constraintEqualToAnchor(container->topAnchor()),
-        container->trailingAnchor().constraintEqualToAnchor(m_badge->trailingAnchor()),
-        container->bottomAnchor().constraintEqualToAnchor(m_badge->bottomAnchor()),
-    });
+    m_badge = ActivityStatusView::newFillingView(m_badgeContainer.lock(), false);
 }
 
 std::shared_ptr<CampaignTranDetail> CampaignTranDetailTableViewCell::campaignTranDetail() const {

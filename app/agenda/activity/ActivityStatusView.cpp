@@ -118,6 +118,22 @@ const ns::Class& ActivityStatusView::staticClass() {
 }
 const ns::Class& ActivityStatusView::objectClass() const { return staticClass(); }
 
+std::shared_ptr<ActivityStatusView> ActivityStatusView::newFillingView(const std::shared_ptr<ui::View>& container,
+                                                                       bool withMenu) {
+    if (!container) return nullptr;
+    auto badge = withMenu ? newFromXib<ActivityStatusView>() : newFromXibName<ActivityStatusView>(kStaticXibName);
+    if (!badge) return nullptr;
+    badge->setTranslatesAutoresizingMaskIntoConstraints(false);
+    container->addSubview(badge);
+    ui::LayoutConstraint::activateConstraints({
+        badge->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()),
+        badge->topAnchor().constraintEqualToAnchor(container->topAnchor()),
+        container->trailingAnchor().constraintEqualToAnchor(badge->trailingAnchor()),
+        container->bottomAnchor().constraintEqualToAnchor(badge->bottomAnchor()),
+    });
+    return badge;
+}
+
 void ActivityStatusView::registerClass() {
     static const bool registered = [] {
         ui::Nib::registerNib(xibName(),

@@ -37,6 +37,10 @@ public:
     static const ns::Class& staticClass();
     // Registers the class and both nibs (done once, also when the library loads).
     static void registerClass();
+    // A new badge (with its menu button, or the one without) filling `container` edge to edge; null when the nib
+    // makes none or there is no container.
+    static std::shared_ptr<ActivityStatusView> newFillingView(const std::shared_ptr<ui::View>& container,
+                                                              bool withMenu);
 
     // Shows the status of the record (or of the handed-in status object, which then becomes the one in use).
     void loadWithModel(const std::shared_ptr<ns::Object>& model);
