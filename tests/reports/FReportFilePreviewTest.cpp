@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "../agenda/DemoStoreSyncTest.h"
+#include "DemoSalesReportSupport.h"
 #include "DemoReports.h"
 #include "Filter/SelectPeriodObject.h"
 #include "GeneralClasses/CheckConnection.h"
@@ -63,18 +64,7 @@ namespace ORVAN_TEST_FILE {
 
 using ns::Value;
 
-class ReportsScreen : public FReportDelegate {
-public:
-    std::atomic<int> completed{0};
-    FReportDelegate::ReportDictionary dictionary;
-    std::optional<std::int64_t> line;
-    void fReportMethodsObjectfDidInitializeReportDictionary(const ReportDictionary& d,
-                                                            std::optional<std::int64_t> selected) override {
-        dictionary = d;
-        line = selected;
-        ++completed;
-    }
-};
+using reportstest::ReportsScreen;
 
 // What a PDF says: its pages' sizes and texts.
 struct PdfRead {
@@ -98,16 +88,11 @@ std::string fileText(const std::string& path) {
     return text.str();
 }
 
-class FReportFilePreviewTest : public agendasync::DemoStoreSyncTest {
+class FReportFilePreviewTest : public reportstest::DemoReportStoreTest {
 protected:
     void SetUp() override {
-        RecordSyncTest::SetUp();
-        joinDemoStore("anna", "ST01", {"log_master", "log_item"});
-        webtest::pointClientAt(bundle,
-                               Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", synctest::kKey)},
-                                     {JSON_URL_REPORT, webtest::hmacEntry(central->baseUrl(), "", synctest::kKey)}});
-        webtest::settledChecker();
-        ASSERT_TRUE(CheckConnection::sharedCheckConnection()->isConnectionEnabledForReportUrl());
+        DemoReportStoreTest::SetUp();
+        if (HasFatalFailure()) return;
         engine->setMethodDelegate(screen);
         ns::UserDefaults::standard().setObject(Value("tablet@store.example"),
                                                ui::MailComposeViewController::kMailAccountAddressKey);
@@ -118,33 +103,7 @@ protected:
     }
 
     // The demo sales report for June in the first demo club.
-    std::shared_ptr<FReportSetupObject> runSalesReport() {
-        auto select = NEBOrmSelectStatement::initWithModel(&FReport::staticOrmClass());
-        select->whereOperatorValue("freport.code", "=", Value(devserver::DemoReports::kSalesReport));
-        auto reports = select->query<FReport>();
-        if (reports.empty()) {
-            ADD_FAILURE() << "the demo sales report did not reach the device";
-            return nullptr;
-        }
-        auto club = std::make_shared<Club>();
-        club->setCode(Value("CL01"));
-        auto june = SelectPeriodObject::create();
-        june->applyCustomValuesFromDate(GlobalFormatters::dbDateFormatter()->dateFromString("2024-06-01"),
-                                        GlobalFormatters::dbDateFormatter()->dateFromString("2024-06-30"));
-        auto criterion = [](const char* column, const Value& value) {
-            Criterio::Ptr c = Criterio::initWithModelName("FReportCriteria", column);
-            c->setValueObject(value);
-            return c;
-        };
-        const int before = screen->completed;
-        if (!engine->initializeReportObjectsDictionaryForSelectedReport(
-                reports.front(), {criterion("club", Value(std::static_pointer_cast<ns::Object>(club))),
-                                  criterion("dateperiod", Value(std::static_pointer_cast<ns::Object>(june)))}))
-            return nullptr;
-        pumpUntil([&] { return screen->completed != before; });
-        if (!screen->line || !screen->dictionary.count(*screen->line)) return nullptr;
-        return screen->dictionary.at(*screen->line);
-    }
+    std::shared_ptr<FReportSetupObject> runSalesReport() { return reportstest::runDemoSalesReport(*engine, *screen); }
 
     // Pumps the main loop (real time: the preview renders a tenth of a second after its indicator) until the
     // condition holds or ten seconds pass.
@@ -165,18 +124,8 @@ protected:
         host = ZOVViewController::create<ZOVViewController>();
         screens.showInWindow(host);
         engine->setViewController(host);
-        auto layout = ZOVView::newFromXib<FReportTableLayoutView>();
+        auto layout = reportstest::layoutInSafeArea(host);
         if (!layout) return nullptr;
-        layout->setTranslatesAutoresizingMaskIntoConstraints(false);
-        const auto& root = host->view();
-        root->addSubview(layout);
-        const auto& safe = root->safeAreaLayoutGuide();
-        ui::LayoutConstraint::activateConstraints({
-            layout->topAnchor().constraintEqualToAnchor(safe->topAnchor()),
-            layout->leadingAnchor().constraintEqualToAnchor(safe->leadingAnchor()),
-            safe->trailingAnchor().constraintEqualToAnchor(layout->trailingAnchor()),
-            safe->bottomAnchor().constraintEqualToAnchor(layout->bottomAnchor()),
-        });
         layout->applyReportSetupObject(table);
         screens.pump();
         screens.window->layoutIfNeeded();

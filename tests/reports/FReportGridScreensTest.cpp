@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "../agenda/DemoStoreSyncTest.h"
+#include "DemoSalesReportSupport.h"
 #include "DemoReports.h"
 #include "Filter/SelectPeriodObject.h"
 #include "GeneralClasses/CheckConnection.h"
@@ -41,29 +42,13 @@ namespace ORVAN_TEST_FILE {
 
 using ns::Value;
 
-class ReportsScreen : public FReportDelegate {
-public:
-    std::atomic<int> completed{0};
-    FReportDelegate::ReportDictionary dictionary;
-    std::optional<std::int64_t> line;
-    void fReportMethodsObjectfDidInitializeReportDictionary(const ReportDictionary& d,
-                                                            std::optional<std::int64_t> selected) override {
-        dictionary = d;
-        line = selected;
-        ++completed;
-    }
-};
+using reportstest::ReportsScreen;
 
-class FReportGridScreensTest : public agendasync::DemoStoreSyncTest {
+class FReportGridScreensTest : public reportstest::DemoReportStoreTest {
 protected:
     void SetUp() override {
-        RecordSyncTest::SetUp();
-        joinDemoStore("anna", "ST01", {"log_master", "log_item"});
-        webtest::pointClientAt(bundle,
-                               Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", synctest::kKey)},
-                                     {JSON_URL_REPORT, webtest::hmacEntry(central->baseUrl(), "", synctest::kKey)}});
-        webtest::settledChecker();
-        ASSERT_TRUE(CheckConnection::sharedCheckConnection()->isConnectionEnabledForReportUrl());
+        DemoReportStoreTest::SetUp();
+        if (HasFatalFailure()) return;
         engine->setMethodDelegate(screen);
     }
     void TearDown() override {
@@ -72,55 +57,15 @@ protected:
     }
 
     // The demo sales report for June in the first demo club, run for the device form now set.
-    std::shared_ptr<FReportSetupObject> runSalesReport() {
-        auto select = NEBOrmSelectStatement::initWithModel(&FReport::staticOrmClass());
-        select->whereOperatorValue("freport.code", "=", Value(devserver::DemoReports::kSalesReport));
-        auto reports = select->query<FReport>();
-        if (reports.empty()) {
-            ADD_FAILURE() << "the demo sales report did not reach the device";
-            return nullptr;
-        }
-        auto club = std::make_shared<Club>();
-        club->setCode(Value("CL01"));
-        auto june = SelectPeriodObject::create();
-        june->applyCustomValuesFromDate(GlobalFormatters::dbDateFormatter()->dateFromString("2024-06-01"),
-                                        GlobalFormatters::dbDateFormatter()->dateFromString("2024-06-30"));
-        auto criterion = [](const char* column, const Value& value) {
-            Criterio::Ptr c = Criterio::initWithModelName("FReportCriteria", column);
-            c->setValueObject(value);
-            return c;
-        };
-        const int before = screen->completed;
-        if (!engine->initializeReportObjectsDictionaryForSelectedReport(
-                reports.front(), {criterion("club", Value(std::static_pointer_cast<ns::Object>(club))),
-                                  criterion("dateperiod", Value(std::static_pointer_cast<ns::Object>(june)))}))
-            return nullptr;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (screen->completed == before && std::chrono::steady_clock::now() < end) {
-            ns::RunLoop::main().runUntilIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (!screen->line || !screen->dictionary.count(*screen->line)) return nullptr;
-        return screen->dictionary.at(*screen->line);
-    }
+    std::shared_ptr<FReportSetupObject> runSalesReport() { return reportstest::runDemoSalesReport(*engine, *screen); }
 
     // A screen holding the table layout view inside its safe area, as the free reports screen's container does.
     std::shared_ptr<FReportTableLayoutView> showLayout() {
         auto host = ZOVViewController::create<ZOVViewController>();
         screens.showInWindow(host);
         engine->setViewController(host);
-        auto layout = ZOVView::newFromXib<FReportTableLayoutView>();
+        auto layout = reportstest::layoutInSafeArea(host);
         if (!layout) return nullptr;
-        layout->setTranslatesAutoresizingMaskIntoConstraints(false);
-        const auto& root = host->view();
-        root->addSubview(layout);
-        const auto& safe = root->safeAreaLayoutGuide();
-        ui::LayoutConstraint::activateConstraints({
-            layout->topAnchor().constraintEqualToAnchor(safe->topAnchor()),
-            layout->leadingAnchor().constraintEqualToAnchor(safe->leadingAnchor()),
-            safe->trailingAnchor().constraintEqualToAnchor(layout->trailingAnchor()),
-            safe->bottomAnchor().constraintEqualToAnchor(layout->bottomAnchor()),
-        });
         return layout;
     }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../agenda/DemoStoreSyncTest.h"
+#include "DemoSalesReportSupport.h"
 #include "DemoReports.h"
 #include "FreeReportProcedures.h"
 #include "GeneralClasses/CheckConnection.h"
@@ -70,16 +71,11 @@ public:
     std::shared_ptr<FReportCollectionView> given;
 };
 
-class FreeReportsScreenTest : public agendasync::DemoStoreSyncTest {
+class FreeReportsScreenTest : public reportstest::DemoReportStoreTest {
 protected:
     void SetUp() override {
-        RecordSyncTest::SetUp();
-        joinDemoStore("anna", "ST01", {"log_master", "log_item"});
-        webtest::pointClientAt(bundle,
-                               Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", synctest::kKey)},
-                                     {JSON_URL_REPORT, webtest::hmacEntry(central->baseUrl(), "", synctest::kKey)}});
-        webtest::settledChecker();
-        ASSERT_TRUE(CheckConnection::sharedCheckConnection()->isConnectionEnabledForReportUrl());
+        DemoReportStoreTest::SetUp();
+        if (HasFatalFailure()) return;
         // A category whose name holds what the device's statement reader looks for, and a sale of it in this month.
         for (const char* sql :
              {"INSERT INTO itemcategory (code, descr, groups, active) VALUES ('ZZ', 'Bags (id ''#'' [;] \"big\"', 1, "
