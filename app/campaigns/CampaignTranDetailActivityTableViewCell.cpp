@@ -9,6 +9,7 @@
 #include "ZOVClasses/ZOVViewController.h"
 #include "agenda/activity/ActivityStatusView.h"
 #include "agenda/activity/CustomerActivityStatusObject.h"
+#include "campaigns/CampaignCustomerRecord.h"
 #include "campaigns/CampaignHelpers.h"
 #include "records/CampaignRepeatedTran.h"
 #include "records/CampaignTranDetail.h"
@@ -27,11 +28,7 @@ constexpr const char* kCaptionColor = "campaignMainListCellDateLabelColor";
 constexpr const char* kValueColor = "campaignMainListCellDescColor";
 constexpr const char* kLineColor = "lightBorderColor";
 
-template <class F>
-void withRecord(const std::shared_ptr<NEBOrmModel>& record, F&& f) {
-    if (auto line = std::dynamic_pointer_cast<CampaignTranDetail>(record)) return f(*line);
-    if (auto call = std::dynamic_pointer_cast<CampaignRepeatedTran>(record)) return f(*call);
-}
+using campaigncustomer::withRecord;
 }  // namespace campaignphoneactivity
 namespace cpa = campaignphoneactivity;
 namespace {

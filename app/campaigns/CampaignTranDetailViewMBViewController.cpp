@@ -10,6 +10,7 @@
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "agenda/activity/CustomerActivityStatusObject.h"
+#include "campaigns/CampaignCustomerRecord.h"
 #include "campaigns/CampaignHelpers.h"
 #include "campaigns/CampaignTranDetailActivityTableViewCell.h"
 #include "campaigns/CampaignTranDetailHistoryTableViewCell.h"
@@ -27,12 +28,7 @@ using namespace campaignhelpers;
 // The notes editor on phones: size style 1.
 constexpr std::uint64_t kEditorSizeStyle = 1;
 
-// Calls f with the record as its own class: the two kinds of campaign rows share these fields by name.
-template <class F>
-void withRecord(const std::shared_ptr<NEBOrmModel>& record, F&& f) {
-    if (auto line = std::dynamic_pointer_cast<CampaignTranDetail>(record)) return f(*line);
-    if (auto call = std::dynamic_pointer_cast<CampaignRepeatedTran>(record)) return f(*call);
-}
+using campaigncustomer::withRecord;
 
 bool holdsRecord(const ns::Value& value, const NEBOrmModel* record) {
     if (value.isArray()) {
@@ -219,20 +215,7 @@ void CampaignTranDetailViewMBViewController::textViewViewControllerDidEndEditing
     auto shown = record();
     if (!shown) return;
     // Saved on every close, changed or not. A save the database refuses leaves the record as it was.
-    ns::Value before;
-    cpd::withRecord(shown, [&](auto& r) {
-        before = r.notes();
-        r.setNotes(ns::Value(notes));
-    });
-    std::optional<std::string> failure;
-    try {
-        shown->saveOnConnection(nullptr);
-    } catch (const ns::Exception& error) {
-        failure = error.reason();
-    } catch (const std::exception& error) {
-        failure = std::string(error.what());
-    }
-    if (failure) cpd::withRecord(shown, [&](auto& r) { r.setNotes(before); });
+    const std::optional<std::string> failure = campaigncustomer::saveNotes(shown, notes);
     reloadAndScrollToTop();
     if (failure)
         AlertControllerMethods::showAlertWithTitle(kUpdateErrorTitleKey, *failure,

@@ -25,6 +25,7 @@
 #include "ZOVClasses/ZOVViewController.h"
 #include "agenda/activity/ActivityStatusView.h"
 #include "agenda/activity/CustomerActivityStatusObject.h"
+#include "campaigns/CampaignCustomerRecord.h"
 #include "campaigns/CampaignTranDetailHistoryCollectionViewCell.h"
 #include "ns/Dispatch.h"
 #include "ns/Exception.h"
@@ -83,12 +84,7 @@ void setAlphaOf(const std::shared_ptr<V>& view, double alpha) {
 }
 double alphaOf(const std::shared_ptr<ui::View>& view) { return view ? view->alpha() : 0; }
 
-// Calls f with the record as its own class: the two kinds of campaign rows share their customer fields by name.
-template <class F>
-void withRecord(const std::shared_ptr<NEBOrmModel>& record, F&& f) {
-    if (auto line = std::dynamic_pointer_cast<CampaignTranDetail>(record)) return f(*line);
-    if (auto call = std::dynamic_pointer_cast<CampaignRepeatedTran>(record)) return f(*call);
-}
+using campaigncustomer::withRecord;
 }  // namespace campaignrow
 namespace cr = campaignrow;
 
@@ -787,20 +783,7 @@ void CampaignTranTableViewCell::textViewViewControllerDidEndEditingWithNotes(Tex
     auto shown = record();
     if (!shown) return;
     // Saved on every close, changed or not. A save the database refuses leaves the record as it was.
-    ns::Value before;
-    cr::withRecord(shown, [&](auto& r) {
-        before = r.notes();
-        r.setNotes(ns::Value(notes));
-    });
-    std::optional<std::string> failure;
-    try {
-        shown->saveOnConnection(nullptr);
-    } catch (const ns::Exception& error) {
-        failure = error.reason();
-    } catch (const std::exception& error) {
-        failure = std::string(error.what());
-    }
-    if (failure) cr::withRecord(shown, [&](auto& r) { r.setNotes(before); });
+    const std::optional<std::string> failure = campaigncustomer::saveNotes(shown, notes);
     std::weak_ptr<CampaignTranTableViewCell> weak = rowSelf();
     ns::dispatchAsync(ns::mainQueue(), [weak, failure] {
         auto self = weak.lock();
