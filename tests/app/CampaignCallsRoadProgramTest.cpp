@@ -143,14 +143,7 @@ TEST_F(CampaignCallsRoadProgramTest, ACallIsRecordedThroughTheBadgeAndReachesThe
         ASSERT_EQ(entries.size(), 2u);
         row->actionMenuButtonDidSelectActionDataPickerObject(*row->listMenuButton(), entries[0]);
         Person::settle();
-        auto notes = waitForScreen<TextViewViewController>(20);
-        ASSERT_TRUE(notes) << "the menu's notes entry opens the editor";
-        Person::tapAndType(notes->notesTextView(), "Will come on Friday");
-        shoot("c7-notes");
-        auto save = barButton(*notes, true);
-        ASSERT_TRUE(save);
-        Person::tapView(save);
-        Person::settle();
+        ASSERT_TRUE(typeNotesAndSave("Will come on Friday", "c7-notes")) << "the menu's notes entry opens the editor";
         EXPECT_TRUE(Person::waitFor(
             [&] {
                 return deviceText("SELECT notes FROM campaign_repeated_tran WHERE pda = 'SRV' AND map = " +

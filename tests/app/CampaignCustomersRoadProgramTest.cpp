@@ -193,14 +193,7 @@ TEST_F(CampaignCustomersRoadProgramTest, AUserWorksThroughTheCustomersOfATransac
         ASSERT_EQ(entries.size(), 2u);
         row->actionMenuButtonDidSelectActionDataPickerObject(*row->listMenuButton(), entries[Row::kMenuNotes]);
         Person::settle();
-        auto notes = waitForScreen<TextViewViewController>(20);
-        ASSERT_TRUE(notes) << "the menu's notes entry opens the editor";
-        Person::tapAndType(notes->notesTextView(), "Will come on Friday");
-        shoot("c8-notes");
-        auto save = barButton(*notes, true);
-        ASSERT_TRUE(save);
-        Person::tapView(save);
-        Person::settle();
+        ASSERT_TRUE(typeNotesAndSave("Will come on Friday", "c8-notes")) << "the menu's notes entry opens the editor";
         EXPECT_TRUE(Person::waitFor(
             [&] {
                 return deviceText("SELECT notes FROM campaign_tran_detail WHERE map = " +

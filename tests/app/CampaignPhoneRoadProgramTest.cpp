@@ -189,14 +189,7 @@ TEST_F(CampaignPhoneRoadProgramTest, APhoneWorksThroughTheCustomersOfACampaignBy
         ASSERT_TRUE(detail->editButtonView());
         Person::tapView(detail->editButtonView());
         Person::settle();
-        auto notes = waitForScreen<TextViewViewController>(20);
-        ASSERT_TRUE(notes) << "the edit button opens the notes";
-        Person::tapAndType(notes->notesTextView(), "Will come on Friday");
-        shoot("p8-notes");
-        auto save = barButton(*notes, true);
-        ASSERT_TRUE(save);
-        Person::tapView(save);
-        Person::settle();
+        ASSERT_TRUE(typeNotesAndSave("Will come on Friday", "p8-notes")) << "the edit button opens the notes";
         EXPECT_TRUE(Person::waitFor(
             [&] {
                 return deviceText("SELECT notes FROM campaign_tran_detail WHERE pda = 'HQ' AND map = " +

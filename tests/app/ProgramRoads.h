@@ -29,6 +29,8 @@
 #include "Menu/MenuItemTableViewCell.h"
 #include "Menu/MenuViewController.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
+#include "TextView/TextViewViewController.h"
+#include "ZOVClasses/ZOVTextView.h"
 #include "ProgramDriver.h"
 #include "ScreenAudit.h"
 #include "ZOVClasses/ZOVBarButtonItem.h"
@@ -307,6 +309,21 @@ protected:
     // Draws the window into <folder>/<prefix><name>.png and audits it; findings `meant` accepts do not count.
     void shoot(const std::string& name, const MeantFinding& meant = nullptr) {
         Roads::shoot(m_folder, picturePrefix(), name, meant);
+    }
+    // The notes editor the last tap opened: `text` typed into it, pictured as `picture`, and saved by its bar
+    // button; false (with a failure) when no editor came up.
+    bool typeNotesAndSave(const std::string& text, const std::string& picture) {
+        auto notes = waitForScreen<TextViewViewController>(20);
+        EXPECT_TRUE(notes) << "no notes editor opened";
+        if (!notes) return false;
+        Person::tapAndType(notes->notesTextView(), text);
+        shoot(picture);
+        auto save = barButton(*notes, true);
+        EXPECT_TRUE(save) << "the notes editor has no save button";
+        if (!save) return false;
+        Person::tapView(save);
+        Person::settle();
+        return true;
     }
 
     Program program;
