@@ -2,8 +2,9 @@
 // Reports opens the free reports screen; its criteria button opens the panel, where the person picks the category,
 // the report and the club from their lists and types the least value on the keypad; the search runs the report on
 // the development web service and its grid shows the categories that reached that value; a tap on a column's header
-// sorts the rows by it, and typing in the grid's search field filters them. Every screen reached is audited and
-// pictured under build/screens/road-freereports/.
+// sorts the rows by it, and typing in the grid's search field filters them. On from the filtered grid, the preview
+// button opens the file preview: its options changed, the PDF rendered again, shared to the printer and by mail,
+// and the CSV shared by mail. Every screen reached is audited and pictured under build/screens/road-freereports/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
