@@ -24,6 +24,7 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/JSON.h"
 #include "ScreenForms.h"
+#include "ZOVClasses/GridCollectionViewFlowLayout.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
@@ -37,6 +38,7 @@
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/Club.h"
 #include "records/FReport.h"
+#include "records/FReportLayoutTableSetup.h"
 #include "reports/freereports/FReportCollectionView.h"
 #include "reports/freereports/FReportFileOptionMarginTableViewCell.h"
 #include "reports/freereports/FReportFileOptionsViewController.h"
@@ -620,6 +622,69 @@ TEST_F(FReportFilePreviewTest, OpenedAsTheFreeReportsScreenOpensItOnAPhone) {
     ASSERT_EQ(sheet->mailComposer()->message().attachments.size(), 1u);
     EXPECT_EQ(sheet->mailComposer()->message().attachments[0].fileName, base + ".csv");
     screens.writeFindings();
+}
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace
+
+namespace {
+namespace ORVAN_TEST_FILE {
+
+// A table of `months` month columns besides a code, a name and a value, one row.
+std::shared_ptr<FReportSetupObject> monthsTable(long months) {
+    std::vector<std::string> names{"code", "name"};
+    for (long m = 1; m <= months; ++m) names.push_back("m" + std::to_string(m));
+    names.push_back("value");
+    FReportRowObject::Columns columns;
+    FReportRowObject::TextDictionary row;
+    int sort = 0;
+    for (const std::string& name : names) {
+        auto c = std::make_shared<FReportLayoutTableSetup>();
+        c->setFreport(Value("R1"));
+        c->setLinenum(Value(1));
+        c->setColname(Value(name));
+        c->setTitle(Value(name == "value" ? std::string("Value") : "Column " + name));
+        c->setData_type(Value("char"));
+        c->setAlign(Value("left"));
+        c->setWrap(Value(0));
+        c->setSort(Value(++sort));
+        columns.push_back(c);
+        row[name] = name == "value" ? std::string("1234.50") : "Text of " + name;
+    }
+    auto table = std::make_shared<FReportSetupObject>();
+    table->setReportTitle(std::string("Months"));
+    table->initializeReportsObjectForResultsArray({row}, columns);
+    return table;
+}
+
+// A list wider than a letter page's printable width but as wide as the tablet's grid: the page is widened to the
+// grid on the screen, so every column is on the first page, which carries the only page number; no column is cut
+// onto a page of its own without a number.
+TEST_F(FReportFilePreviewTest, AListThatFitsTheScreenIsNotCutAcrossPages) {
+    screens.openWindow(testsupport::kScreenSkins[0], testsupport::kScreenForms[1]);
+    auto table = monthsTable(7);
+    {
+        // The list does not fit the printable width of a turned letter page with the default margins.
+        auto narrow = ui::View::create<FReportCollectionView>(ui::Rect(0, 0, 792 - 2 * 28, 400));
+        narrow->setCollectionViewLayout(std::make_shared<GridCollectionViewFlowLayout>());
+        narrow->applyReportSetupObject(table->copy());
+        narrow->layoutIfNeeded();
+        ASSERT_GT(narrow->contentSize().width, 792 - 2 * 28);
+    }
+    auto preview = openPreview(table);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_FALSE(alert());
+    ASSERT_LE(preview->reportCollectionView()->contentSize().width, preview->reportCollectionView()->bounds().width())
+        << "the list fits the screen";
+    auto document = ui::PdfDocument::fromData(preview->pdfData());
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->pageCount(), 1);
+    EXPECT_GT(document->pageSize(0).width, document->pageSize(0).height);
+    const std::string text = document->pageText(0);
+    EXPECT_NE(text.find(PrintMethods::pageNumberText(1, 1)), std::string::npos) << text;
+    for (const char* shown : {"Column code", "Column m7", "Value", "1234.50"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    drawPage(document, 0, "pdf-wide-list");
 }
 
 }  // namespace ORVAN_TEST_FILE

@@ -296,6 +296,9 @@ const std::shared_ptr<FReportCollectionView>& FReportFilePreviewViewController::
     auto layout = std::make_shared<GridCollectionViewFlowLayout>();
     auto grid = ui::View::create<FReportCollectionView>(source->bounds());
     grid->setCollectionViewLayout(layout);
+    // The list is as wide as the grid on the screen: the rendering sizes its pages by this width, so that columns
+    // that fit the screen are not cut onto pages of their own.
+    grid->setContentSize(source->contentSize());
     grid->applyReportSetupObject(source->reportSetupObject()->copy());
     // Every line and column drawn in order: nothing sticks to an edge of the page.
     layout->setHeaderEnabled(false);

@@ -10,9 +10,10 @@
 //     TopContainerViewController::presentFromBottomVC(screen, true, 1, reports, true);
 //
 // The PDF is drawn from an off-screen grid holding a copy of the report's table (its filter and sort as they were
-// when the preview was made), with no sticky lines and no fixed columns. It is rendered when the presentation
-// completes, when the tablet's apply button is pressed, and when the phone's preview button or the share button
-// finds pending option changes ("applyChanges"). Exported files stay in the temporary folder, one name per report
+// when the preview was made), with no sticky lines and no fixed columns, its list as wide as the grid on the screen
+// (the rendering widens its pages to it). It is rendered when the presentation completes, when the tablet's apply
+// button is pressed, and when the phone's preview button or the share button finds pending option changes
+// ("applyChanges"). Exported files stay in the temporary folder, one name per report
 // and day. A rendering without data, or a file that cannot be written, shows an error and opens no share sheet.
 //
 // Phones: two states, set-up (the options, titled "labelReportFileSetUp") and preview (the PDF slid over the options,
