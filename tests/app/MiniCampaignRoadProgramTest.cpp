@@ -13,13 +13,13 @@
 #include <memory>
 #include <string>
 
+#include "ActivityRoads.h"
 #include "DemoCampaigns.h"
 #include "DemoMiniCampaigns.h"
 #include "Filter/FilterViewController.h"
 #include "Filter/SelectPeriodObject.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
-#include "ActivityRoads.h"
 #include "ProgramDriver.h"
 #include "ProgramRoads.h"
 #include "RecommendationRoads.h"
@@ -39,9 +39,9 @@
 #include "campaigns/CampaignTranDetailMBViewController.h"
 #include "campaigns/CampaignTranDetailViewController.h"
 #include "campaigns/CampaignTranDetailViewMBViewController.h"
+#include "campaigns/CampaignTranMasterViewController.h"
 #include "campaigns/CampaignTranObject.h"
 #include "campaigns/CampaignTranTableViewCell.h"
-#include "campaigns/CampaignTranMasterViewController.h"
 #include "criteria/CriteriaTableViewCell.h"
 #include "criteria/Criterio.h"
 #include "criteria/ModelTableViewCellActionView.h"
@@ -314,7 +314,8 @@ void MiniCampaignRoadProgramTest::workThroughOnTablet(const CampaignTranMaster& 
         << deviceText(lineSql(master, customer));
     SynchroDB::sharedSynchroDB()->runSynchronizerNow();
     EXPECT_TRUE(centralBecomes(lineSql(master, customer), "1 CALL 1"))
-        << "the new transaction and the call reach the central database: " << program.centralText(lineSql(master, customer));
+        << "the new transaction and the call reach the central database: "
+        << program.centralText(lineSql(master, customer));
     Person::settle();
     waitForIndicator(*screen);
     shoot("m8-recorded");
@@ -370,10 +371,10 @@ void MiniCampaignRoadProgramTest::workThroughOnPhone(const CampaignTranMaster& m
         [](CampaignTranDetailMBViewController& s) { return s.isViewControllerVisible(); }, 30);
     ASSERT_TRUE(customers) << "the new transaction opens its customers list";
     waitForIndicator(*customers);
-    const long long rows = deviceCount("SELECT count(*) FROM campaign_tran_detail WHERE map = " +
-                                       textOf(master.map()) + " AND pda = '" + textOf(master.pda()) + "'");
-    ASSERT_TRUE(Person::waitFor(
-        [&] { return customers->filterResultsNumberLabel()->text() == std::to_string(rows); }, 60))
+    const long long rows = deviceCount("SELECT count(*) FROM campaign_tran_detail WHERE map = " + textOf(master.map()) +
+                                       " AND pda = '" + textOf(master.pda()) + "'");
+    ASSERT_TRUE(
+        Person::waitFor([&] { return customers->filterResultsNumberLabel()->text() == std::to_string(rows); }, 60))
         << customers->filterResultsNumberLabel()->text() << " of " << rows;
     EXPECT_EQ(customers->filterTitleLabel()->text(), "All statuses");
     shoot("m6-customers");
@@ -398,7 +399,8 @@ void MiniCampaignRoadProgramTest::workThroughOnPhone(const CampaignTranMaster& m
     shoot("m9-detail-recorded");
     SynchroDB::sharedSynchroDB()->runSynchronizerNow();
     EXPECT_TRUE(centralBecomes(lineSql(master, customer), "1 CALL 1"))
-        << "the new transaction and the call reach the central database: " << program.centralText(lineSql(master, customer));
+        << "the new transaction and the call reach the central database: "
+        << program.centralText(lineSql(master, customer));
 
     auto back = barButton(*detail, false);
     ASSERT_TRUE(back);
