@@ -61,6 +61,9 @@ constexpr double kCardSide = 8;
 constexpr double kCardHeight = 92;
 constexpr double kInner = 10;
 constexpr double kStatusSide = 20;
+// The status icon stands on a disc of the list's own background: the status colours are made to be read on the
+// list, and on the last card's colour they would blend into it (green on blue in the light skin).
+constexpr const char* kStatusDiscColor = "defaultListCellBackgroundColor";
 constexpr double kArrowSide = 12;
 }  // namespace historycard
 namespace hc = historycard;
@@ -248,8 +251,12 @@ void CampaignTranDetailHistoryCollectionViewCell::applySkin() {
     if (auto arrow = arrowImageview())
         arrow->setTransform(ui::AffineTransform::rotation(static_cast<ui::Float>(std::numbers::pi / 4)));
     for (const std::shared_ptr<ui::View>& view : std::vector<std::shared_ptr<ui::View>>{
-             dateTimeDataLabel(), atTitleLabel(), appointmentDateDataLabel(), atNotesLabel(), statusImageView()})
+             dateTimeDataLabel(), atTitleLabel(), appointmentDateDataLabel(), atNotesLabel()})
         UIViewTheme::applyThemeBackgroundColorName(view, "clearBackgroundColor");
+    if (auto status = statusImageView()) {
+        UIViewTheme::applyThemeBackgroundColorName(status, hc::kStatusDiscColor);
+        UIViewTheme::applyLayerTheme(status, hc::kCircleLayerTheme);
+    }
     if (auto title = atTitleLabel()) {
         title->setAdjustsFontSizeToFitWidth(true);
         title->setMinimumScaleFactor(0.6f);

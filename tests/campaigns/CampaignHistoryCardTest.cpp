@@ -1,9 +1,11 @@
 // The history cards of a campaign customer: the status icon only on the last card and by the row's status, the line
 // to the next card and the shadow; the appointment's start only for an activity of type group 1; a card without a
-// recording date; and the day-and-time form of the tablet and the phone.
+// recording date; the day-and-time form of the tablet and the phone; and the status icon readable on the last card in
+// both skins.
 #include <gtest/gtest.h>
 
 #include "CampaignRowsTestSupport.h"
+#include "ScreenAudit.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "campaigns/CampaignTranDetailHistoryCollectionViewCell.h"
@@ -48,6 +50,26 @@ TEST_F(CampaignHistoryCardTest, TheLastCardCarriesTheRowsStatusIcon) {
         EXPECT_EQ(shown->statusImageName(), c.image);
         EXPECT_EQ(shown->statusImageView()->alpha(), c.last ? 1 : 0);
         EXPECT_EQ(shown->cellLineImageRightView()->alpha(), c.last ? 0 : 1) << "no line after the last card";
+    }
+}
+
+TEST_F(CampaignHistoryCardTest, TheLastCardsStatusIconStandsOutFromWhatIsBehindIt) {
+    // The icon is drawn in its status colour over its own background, or over the card's when that is clear.
+    const auto opaque = [](const ui::ColorPtr& colour) { return colour && colour->alpha() > 0.99; };
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (int status : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(skin) + " status " + std::to_string(status));
+            auto shown = card(skin);
+            shown->setIsLastAction(true);
+            shown->setStatus(ns::Value(status));
+            const ui::ColorPtr icon = shown->statusImageView()->tintColor();
+            const ui::ColorPtr own = shown->statusImageView()->backgroundColor();
+            const ui::ColorPtr behind = opaque(own) ? own : shown->containerView()->backgroundColor();
+            ASSERT_TRUE(opaque(icon) && opaque(behind));
+            const double ratio = testsupport::ScreenAudit::contrastRatio(
+                icon->red(), icon->green(), icon->blue(), behind->red(), behind->green(), behind->blue());
+            EXPECT_GE(ratio, 3.0) << "the icon blends into the card";
+        }
     }
 }
 

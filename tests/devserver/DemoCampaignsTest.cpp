@@ -69,8 +69,8 @@ TEST_F(DemoCampaignsTest, CampaignsReachByCallAndEmailExchangeGiftsAndOneSkipsSt
     // The repeated campaigns' own activities are theirs to count.
     const std::string notRepeated = std::string(" AND campaign NOT IN ('") + DemoRepeatedCampaigns::kWeeklyCampaign +
                                     "', '" + DemoRepeatedCampaigns::kBirthdayCampaign + "')";
-    EXPECT_EQ(count("SELECT count(*) FROM campaign_activity WHERE contact_way = 1" + notRepeated), 9);
-    EXPECT_EQ(count("SELECT count(*) FROM campaign_activity WHERE contact_way = 3" + notRepeated), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM campaign_activity WHERE contact_way = 1" + notRepeated), 15);
+    EXPECT_EQ(count("SELECT count(*) FROM campaign_activity WHERE contact_way = 3" + notRepeated), 4);
     EXPECT_EQ(text("SELECT group_concat(ca.campaign) FROM campaign_activity ca JOIN activity a ON a.code = "
                    "ca.activity WHERE a.type = 8"),
               DemoCampaigns::kSkippingCampaign);

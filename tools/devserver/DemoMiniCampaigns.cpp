@@ -70,6 +70,22 @@ constexpr std::array<Criterion, 6> kOpenCriteria{{
     {"freevalue1", "Note for the invitation", "Σημείωση πρόσκλησης", 0},
 }};
 
+// What the campaigns' customers are reached with: the status an activity gives (1 done, 2 pending, 3 rejected) and its
+// contact way (1 call, 3 e-mail), the call first. The campaigns' own action serves every activity.
+struct Activity {
+    const char* activity;
+    int status;
+    int contactWay;
+};
+constexpr int kByCall = 1;
+constexpr int kByEmail = 3;
+constexpr std::array<Activity, 4> kActivities{{
+    {"CALL", 1, kByCall},
+    {"CMAIL", 1, kByEmail},
+    {"FCALL", 2, kByCall},
+    {"CREFUSE", 3, kByCall},
+}};
+
 template <std::size_t N>
 void addCriteria(Rows& criteria, Rows& names, const char* campaign, const std::array<Criterion, N>& rows) {
     int sort = 0;
@@ -86,6 +102,7 @@ void addContent(CentralDatabase& database) {
                     "proc_name", "interval_days", "sort"});
     Rows names(database, "campaign_lang_descr", {"code", "language", "descr"});
     Rows perClub(database, "campaign_per_club", {"campaign", "club"});
+    Rows activities(database, "campaign_activity", {"campaign", "activity", "status", "contact_way"});
     for (const MiniCampaign& c : kCampaigns) {
         campaigns.add({cell(c.code), cell(c.descr), cell(c.notes), cell(kFrom), cell(kTo), cell("INFO"), cell(1),
                        cell(0), cell(ServerProcedures::kCampaignCustomers),
@@ -93,6 +110,8 @@ void addContent(CentralDatabase& database) {
         names.add({cell(c.code), cell("el"), cell(c.greek)});
         for (const char* club : c.clubs)
             if (club) perClub.add({cell(c.code), cell(club)});
+        for (const Activity& a : kActivities)
+            activities.add({cell(c.code), cell(a.activity), cell(a.status), cell(a.contactWay)});
     }
     Rows criteria(database, "campaign_criteria", {"campaign", "criterion", "descr", "sort", "active", "mandatory"});
     Rows criteriaNames(database, "campaign_criteria_lang_descr", {"campaign", "criterion", "language", "descr"});

@@ -7,7 +7,8 @@
 //   - "BRANDEVE", the brand evening invitations of both demo clubs (CL01 and CL02), without a limit to its period,
 //     with the criteria club, period, item category, brand, consultation and a free value;
 //
-// with descriptions and criteria captions in both languages. The procedure finds the active members of the chosen
+// with descriptions and criteria captions in both languages, and the same activities: a call, an e-mail, a call to
+// follow up (pending) and a refusal, all under the campaign's own action. The procedure finds the active members of the chosen
 // club, which the demo's customers are.
 //
 //     DemoMiniCampaigns::add(database);                        // inside DemoData::generate's transaction
