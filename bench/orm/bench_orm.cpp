@@ -17,7 +17,8 @@
 // the medians. It is not a test and never fails for time. For profiling, `bench_orm PHASE` runs one phase once
 // (own, own-shipped, batch, batch-shipped, raw-own, raw-batch, raw-literal-batch, load, load-shipped,
 // raw-load, keyed, keyed-shipped, raw-keyed), e.g. under
-// valgrind --tool=callgrind.
+// valgrind --tool=callgrind; `bench_orm keyed,keyed-shipped,raw-keyed` alternates the phases named, as the whole run
+// does, and reports the ratios of those; BENCH_ROUNDS=N runs N rounds instead of kRuns (a steadier median).
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BenchContainer.h"
@@ -269,7 +271,21 @@ ReadCustomer readCustomer(sqlite3_stmt* s) {
 
 // ---- The container ----
 
-std::string g_onlyPhase;  // empty: every phase, kRuns times
+// The phases named on the command line (comma-separated); empty: every phase. One phase runs once (for
+// profiling), several alternate over kRuns rounds as the whole benchmark does.
+std::vector<std::string> g_onlyPhases;
+
+bool phaseChosen(const std::string& name) {
+    return g_onlyPhases.empty() || std::find(g_onlyPhases.begin(), g_onlyPhases.end(), name) != g_onlyPhases.end();
+}
+
+// BENCH_ROUNDS (environment) asks for more rounds than kRuns, for a steadier median on a noisy machine.
+int roundsToRun() {
+    if (g_onlyPhases.size() == 1) return 1;
+    const char* asked = std::getenv("BENCH_ROUNDS");
+    const int rounds = asked ? std::atoi(asked) : 0;
+    return std::max(kRuns, std::min(rounds, 1000));
+}
 
 // Phases run in rounds: every round runs each phase once, in the order given, so that the record layer's runs and
 // the raw runs alternate. A phase's figure is the median of its rounds; 0 for a phase left out.
@@ -278,10 +294,10 @@ public:
     void add(const char* phase, std::function<double()> run) { m_phases.push_back({phase, std::move(run), {}, {}}); }
 
     void run() {
-        const int rounds = g_onlyPhase.empty() ? kRuns : 1;
+        const int rounds = roundsToRun();
         for (int round = 0; round < rounds; ++round)
             for (Phase& phase : m_phases)
-                if (g_onlyPhase.empty() || g_onlyPhase == phase.name) {
+                if (phaseChosen(phase.name)) {
                     phase.samples.push_back(phase.run());
                     phase.cpuSamples.push_back(bench::lastCpuSeconds());
                 }
@@ -342,7 +358,12 @@ void line(const char* what, double seconds, int count) {
 
 int main(int argc, char** argv) {
     bench::programName() = "bench_orm";
-    if (argc > 1) g_onlyPhase = argv[1];
+    if (argc > 1)
+        for (std::string_view rest = argv[1]; !rest.empty();) {
+            const std::size_t comma = std::min(rest.find(','), rest.size());
+            if (comma > 0) g_onlyPhases.emplace_back(rest.substr(0, comma));
+            rest.remove_prefix(std::min(comma + 1, rest.size()));
+        }
     std::string root = bench::makeAppContainer("orm", kDataSource, kDatabaseFile, kDatabaseKey);
     std::string library = GlobalMethods::getApplicationLibraryPath().value_or("");
     if (library.empty()) die("no library folder");
@@ -516,7 +537,7 @@ int main(int argc, char** argv) {
     const double ormKeyedShipped = reads.median("keyed-shipped");
     const double rawKeyed = reads.median("raw-keyed");
 
-    std::printf("medians of %d alternating runs each\n", g_onlyPhase.empty() ? kRuns : 1);
+    std::printf("medians of %d alternating runs each\n", roundsToRun());
     std::printf("(a) record layer, row + log row:\n");
     line("one own transaction per record, kept-open connection", ormOwn, kPerRecordCount);
     line("one own transaction per record, shipped (per-use connection)", ormOwnShipped, kPerUseCount);

@@ -664,6 +664,14 @@ struct NEBDbConnection::Impl {
         throw NEBDbException(std::move(reason));
     }
 
+    // Logs a line of the tag and the synchronisation mark; nothing is built while logging is off (connections open
+    // and close for each use).
+    static void logTagged(const NEBDbConnection& c, std::string_view tag, bool synchro,
+                          std::string_view before = {}) {
+        if (!c.isLoggingEnabled()) return;
+        c.logActivity(std::string(before) + std::string(tag) + syncSuffix(synchro));
+    }
+
     static void setConnected(NEBDbConnection& c, bool connected) {
         {
             std::lock_guard state(c.m_stateMutex);
@@ -757,15 +765,19 @@ struct NEBDbConnection::Impl {
 
     // The digest of today's key; the last key's digest is kept (under the gate's lock), as a connection opened for
     // each use asks for it at every opening.
-    static std::string keyDigest() {
-        const std::string key = databaseKey();
-        if (key.empty()) return std::string();
+    static const std::string& keyDigest() {
+        static const std::string kNoKey;
+        std::string key = databaseKey();
+        if (key.empty()) return kNoKey;
         struct Kept {
             std::string key;
             std::string digest;
         };
         static Kept kept;
-        if (kept.digest.empty() || kept.key != key) kept = Kept{key, ns::hexString(ns::sha256(key))};
+        if (kept.digest.empty() || kept.key != key) {
+            std::string digest = ns::hexString(ns::sha256(key));
+            kept = Kept{std::move(key), std::move(digest)};
+        }
         return kept.digest;
     }
 
@@ -966,6 +978,21 @@ struct NEBDbConnection::Impl {
 
             std::shared_ptr<NEBOrmModel> record = isRecordClass ? modelClass->createModel() : nullptr;
             if (isRecordClass && !record) continue;
+            if (record && !enableLast) {
+                // Each column's value goes straight into its field. The snapshot holds what the row filled in,
+                // which is every value of the new record: it is built from the values when first needed (most
+                // records read are never changed or compared).
+                for (std::size_t i = 0; i < columns.size(); ++i) {
+                    ns::Value value =
+                        columnValueAtIndex(statement, static_cast<int>(i), columns[i], types[i], fallbackDates);
+                    if (columns[i].slot >= 0 && !value.isNil())
+                        record->setSlotValue(static_cast<std::size_t>(columns[i].slot), std::move(value));
+                }
+                if (enableOriginal) record->setOriginalRecordToCurrentValues();
+                record->setIsNew(false);
+                rows.emplace_back(std::move(record));
+                continue;
+            }
             for (std::size_t i = 0; i < columns.size(); ++i)
                 values[i] = columnValueAtIndex(statement, static_cast<int>(i), columns[i], types[i], fallbackDates);
             if (!record) {
@@ -975,21 +1002,16 @@ struct NEBDbConnection::Impl {
                 rows.emplace_back(std::move(row));
                 continue;
             }
-            if (enableLast) {
-                // The previous snapshot starts as a copy of the first: both are built now.
-                ns::Dictionary original;
-                for (std::size_t i : keyOrder)
-                    if (columns[i].slot >= 0 && !values[i].isNil())
-                        original.insert_or_assign(original.end(), columns[i].key, values[i]);
-                record->setLastRecordDictionary(std::make_shared<const ns::Dictionary>(original));
-                record->setOriginalRecordDictionary(std::make_shared<ns::Dictionary>(std::move(original)));
-            }
+            // A record that keeps a previous snapshot: it starts as a copy of the first, both built now.
+            ns::Dictionary original;
+            for (std::size_t i : keyOrder)
+                if (columns[i].slot >= 0 && !values[i].isNil())
+                    original.insert_or_assign(original.end(), columns[i].key, values[i]);
+            record->setLastRecordDictionary(std::make_shared<const ns::Dictionary>(original));
+            record->setOriginalRecordDictionary(std::make_shared<ns::Dictionary>(std::move(original)));
             for (std::size_t i = 0; i < columns.size(); ++i)
                 if (columns[i].slot >= 0 && !values[i].isNil())
                     record->setSlotValue(static_cast<std::size_t>(columns[i].slot), std::move(values[i]));
-            // The snapshot holds what the row filled in, which is every value of the new record: it is built from
-            // the values when first needed (most records read are never changed or compared).
-            if (enableOriginal && !enableLast) record->setOriginalRecordToCurrentValues();
             record->setIsNew(false);
             rows.emplace_back(std::move(record));
         }
@@ -1270,27 +1292,31 @@ DataSourceSettings settingsOfSection(const ns::Value& sections, const std::strin
     return settings;
 }
 
-// The settings of a data source as the list file says them; null for a missing or unreadable file. The list is
-// read again only when the file changed (connections are created for each use, and reading the list each time
-// would cost more than the opening), and a data source's section is read once for each reading of the list.
-std::shared_ptr<const DataSourceSettings> dataSourceSettings(const std::string& path, const std::string& dataSource) {
+// The settings of a data source as the main bundle's list ("db.plist") says them; null when the bundle has no
+// readable list. A bundle's resources do not change while it is the application's bundle (the platform's bundles
+// are read-only, and a bundle reads its information list once too), so the list is read once for each main bundle:
+// at the first connection after the main bundle was set (ns::Bundle::mainGeneration). Connections are created for
+// each use; a look at the file at each creation would cost as much as the rest of the opening. A data source's
+// section is read once for each reading of the list.
+std::shared_ptr<const DataSourceSettings> dataSourceSettings(const std::string& dataSource) {
     struct Read {
-        std::string path;
-        struct timespec modified {};
-        off_t size{0};
+        bool done{false};
+        std::uint64_t generation{0};
+        std::string folder;
         std::shared_ptr<const ns::Value> list;
         std::map<std::string, std::shared_ptr<const DataSourceSettings>, std::less<>> sections;
     };
     static std::mutex mutex;
     static Read last;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return nullptr;
+    // Taken before the bundle is asked for: a bundle set meanwhile leaves this reading behind.
+    const std::uint64_t generation = ns::Bundle::mainGeneration();
+    const std::shared_ptr<ns::Bundle> bundle = ns::Bundle::main();
     std::lock_guard lock(mutex);
-    if (!(last.list && last.path == path && last.size == info.st_size && last.modified.tv_sec == info.st_mtim.tv_sec &&
-          last.modified.tv_nsec == info.st_mtim.tv_nsec)) {
-        std::optional<ns::Value> list = ns::PropertyList::readFile(path);
-        last = Read{
-            path, info.st_mtim, info.st_size, list ? std::make_shared<const ns::Value>(std::move(*list)) : nullptr, {}};
+    if (!(last.done && last.generation == generation && last.folder == bundle->resourcePath())) {
+        std::optional<ns::Value> list =
+            ns::PropertyList::readFile(ns::appendingPathComponent(bundle->resourcePath(), "db.plist"));
+        last = Read{true, generation, bundle->resourcePath(),
+                    list ? std::make_shared<const ns::Value>(std::move(*list)) : nullptr, {}};
     }
     if (!last.list) return nullptr;
     auto found = last.sections.find(dataSource);
@@ -1302,6 +1328,20 @@ std::shared_ptr<const DataSourceSettings> dataSourceSettings(const std::string& 
     return found->second;
 }
 
+// The path of a file of the application's library folder; empty without the folder. The last answer of the thread is
+// kept for the same folder and name, as a connection made for each use asks for its file's path every time.
+std::string libraryFilePath(const std::string& fileName) {
+    std::optional<std::string> library = GlobalMethods::getApplicationLibraryPath();
+    if (!library) return std::string();
+    thread_local std::string lastLibrary, lastName, lastPath;
+    if (lastPath.empty() || lastLibrary != *library || lastName != fileName) {
+        lastPath = ns::appendingPathComponent(*library, fileName);
+        lastLibrary = std::move(*library);
+        lastName = fileName;
+    }
+    return lastPath;
+}
+
 }  // namespace
 
 std::shared_ptr<NEBDbConnection> NEBDbConnection::initWithDataSource(const std::string& dataSource,
@@ -1310,8 +1350,7 @@ std::shared_ptr<NEBDbConnection> NEBDbConnection::initWithDataSource(const std::
     c->m_isSynchroConnection = forSynchro;
 
     // The bundle's "db.plist" (a missing file is no list).
-    std::shared_ptr<const DataSourceSettings> settings =
-        dataSourceSettings(ns::appendingPathComponent(ns::Bundle::main()->resourcePath(), "db.plist"), dataSource);
+    std::shared_ptr<const DataSourceSettings> settings = dataSourceSettings(dataSource);
     if (!settings || !settings->configured) Impl::fail(*c, kNEBDbErrorNoConfiguration, dataSource, {}, false);
     if (!settings->wellFormed) Impl::fail(*c, kNEBDbErrorWrongParameters, dataSource, {}, false);
     const std::string& fileName = settings->fileName;
@@ -1323,8 +1362,7 @@ std::shared_ptr<NEBDbConnection> NEBDbConnection::initWithDataSource(const std::
         if (!files.fileExists(path)) Impl::fail(*c, kNEBDbErrorFileNotExists, dataSource, {}, false);
         c->m_readonly = true;
     } else {
-        std::optional<std::string> library = GlobalMethods::getApplicationLibraryPath();
-        path = library ? ns::appendingPathComponent(*library, fileName) : std::string();
+        path = libraryFilePath(fileName);
         // The file as found now: the opening takes a kept handle only if it has this very file.
         if (!path.empty()) c->m_fileIdentity = Impl::fileIdentity(path);
         if (path.empty() || !c->m_fileIdentity) {
@@ -1378,14 +1416,13 @@ void NEBDbConnection::open() {
     Impl::setConnected(*this, false);
 
     checkAndStopSynchro(true);
-    const std::string openingLine = "[OPENING DATABASE...]" + syncSuffix(isSynchroConnection());
     std::int64_t failedCode = 0;
     std::string statementError;
     {
         GateLock lock;
         Gate& g = gate();
         Impl::enterGate(*this, lock);
-        logActivity(openingLine);
+        Impl::logTagged(*this, "[OPENING DATABASE...]", isSynchroConnection());
         ++g.openCount;
         if (Impl::takeKeptHandle(*this, g)) {
             Impl::setConnected(*this, true);
@@ -1431,7 +1468,8 @@ void NEBDbConnection::open() {
     }
     checkAndStopSynchro(false);
     logActivityError(failedCode, m_dataSource, statementError);
-    logActivity(openingLine + "[CLOSING DATABASE...]" + syncSuffix(isSynchroConnection()));
+    Impl::logTagged(*this, "[CLOSING DATABASE...]", isSynchroConnection(),
+                    "[OPENING DATABASE...]" + syncSuffix(isSynchroConnection()));
     throw NEBDbException(getDBConnectionErrorStringFor(failedCode));
 }
 
@@ -1445,7 +1483,7 @@ void NEBDbConnection::close() {
         GateLock lock;
         Gate& g = gate();
         if (Impl::holdsHandle(*this)) {
-            logActivity("[CLOSING DATABASE...]" + syncSuffix(isSynchroConnection()));
+            Impl::logTagged(*this, "[CLOSING DATABASE...]", isSynchroConnection());
             if (!Impl::keepHandle(g)) {
                 // Every kept statement is finalized, or SQLite would refuse to close the handle.
                 g.statements.clear();
@@ -1498,7 +1536,7 @@ void NEBDbConnection::connectAsSynchro(bool asSynchro) {
     setIsSynchroConnection(asSynchro);
     if (isConnected()) {
         setLastConnectionDate(ns::Date::now());
-        logActivity("[CONNECTED to DATABASE...]" + syncSuffix(asSynchro));
+        Impl::logTagged(*this, "[CONNECTED to DATABASE...]", asSynchro);
     } else {
         open();
     }
@@ -1507,7 +1545,7 @@ void NEBDbConnection::connectAsSynchro(bool asSynchro) {
 void NEBDbConnection::disconnect() {
     setLastConnectionDate(std::nullopt);
     checkAndStopSynchro(false);
-    if (isConnected()) logActivity("[DISCONNECTED from DATABASE...]" + syncSuffix(isSynchroConnection()));
+    if (isConnected()) Impl::logTagged(*this, "[DISCONNECTED from DATABASE...]", isSynchroConnection());
 }
 
 // ---- Statements ----------------------------------------------------------------------------------------------------

@@ -1449,7 +1449,10 @@ void NEBOrmModel::load() {
     // in both (what the copy would leave as it is), its values are taken over instead of copied, and a snapshot it
     // left to be built from its values stays so here: built from the same values when first needed.
     if (found->m_class == m_class && fieldsBeyondColumnsAlike(*m_class, m_values, found->m_values)) {
-        for (std::size_t slot : m_class->columnSlots()) m_values[slot] = std::move(found->m_values[slot]);
+        if (m_class->columnSlots().size() == m_values.size())
+            m_values.swap(found->m_values);  // every field is a column: all of them are the row's
+        else
+            for (std::size_t slot : m_class->columnSlots()) m_values[slot] = std::move(found->m_values[slot]);
         m_isNew = found->m_isNew;
         m_original = std::move(found->m_original);
         m_pendingSnapshot = found->m_pendingSnapshot;

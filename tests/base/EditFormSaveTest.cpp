@@ -247,7 +247,8 @@ TEST_F(EditFormSaveTest, ATransactionWhoseBeginRaisesWritesNothingAndTheNextSave
 // A database the form cannot connect to: the save answers failure, writes nothing and keeps the edits, and once the
 // database can be reached again the same form saves them.
 TEST_F(EditFormSaveTest, ASaveWithoutAConnectionWritesNothingAndKeepsTheEdits) {
-    const std::string settings = ns::Bundle::main()->bundlePath() + "/db.plist";
+    const std::string bundle = ns::Bundle::main()->bundlePath();
+    const std::string settings = bundle + "/db.plist";
     const std::optional<ns::Value> good = ns::PropertyList::readFile(settings);
     ASSERT_TRUE(good);
     auto form = newForm(newCustomer("C1"));
@@ -255,6 +256,7 @@ TEST_F(EditFormSaveTest, ASaveWithoutAConnectionWritesNothingAndKeepsTheEdits) {
     type(*form, "name", "Doe");
     testsupport::writePlist(settings,
                             ns::Value{{"Orvan_V3", ns::Value{{"type", "mysql"}, {"database", "Orvan_V3.sqlite"}}}});
+    testsupport::useBundle(bundle);  // the changed list is read as a program started anew reads it
     EXPECT_EQ(form->updateEditModels(), -1);
     ns::RunLoop::main().runUntilIdle();
     EXPECT_EQ(form->lastConnection, nullptr) << "no transaction without a connection";
@@ -263,6 +265,7 @@ TEST_F(EditFormSaveTest, ASaveWithoutAConnectionWritesNothingAndKeepsTheEdits) {
     EXPECT_EQ(form->customer->name().stringValue(), "Doe");
 
     testsupport::writePlist(settings, *good);
+    testsupport::useBundle(bundle);
     EXPECT_EQ(form->updateEditModels(), 1);
     EXPECT_EQ(customers() + customerLogs(), 2);
     EXPECT_EQ(posted.size(), 1u);

@@ -380,9 +380,9 @@ TEST_F(NEBDbConnectionTest, LimitedDataSourcesStillOpenAndKeyTheirEncryptedFile)
     }
 }
 
-// The list's sections are read once for each reading of the file, and the file is read again when it changed: a
-// connection made after a change of a data source's section takes the section as it now stands.
-TEST_F(NEBDbConnectionTest, AConnectionTakesItsDataSourcesSectionAsTheListNowHoldsIt) {
+// The list is read once for each main bundle (a bundle's resources do not change while it is the application's):
+// a connection made after the main bundle was set takes its data source's section as that bundle's list holds it.
+TEST_F(NEBDbConnectionTest, AConnectionTakesItsDataSourcesSectionAsTheMainBundlesListHoldsIt) {
     std::optional<ns::Value> original = ns::PropertyList::readFile(bundle + "/db.plist");
     ASSERT_TRUE(original && original->isDictionary());
     dbtest::createDatabase(bundle + "/ReadOnlyEncrypted.sqlite", NEBDbConnection::databaseKey(),
@@ -415,9 +415,8 @@ TEST_F(NEBDbConnectionTest, AConnectionTakesItsDataSourcesSectionAsTheListNowHol
         SCOPED_TRACE(c.change);
         ns::Value sections = *original;
         if (!c.section.isNil()) sections.set("changing", c.section);
-        // A comment of the case's name makes every list a file of another size.
-        sections.set("comment", ns::Value(std::string(c.change)));
         testsupport::writePlist(bundle + "/db.plist", sections);
+        testsupport::useBundle(bundle);  // the bundle as a new run of the program finds it
         std::shared_ptr<NEBDbConnection> connection;
         const std::string reason = reasonOf([&] { connection = NEBDbConnection::initWithDataSource("changing"); });
         if (*c.reason) {
