@@ -355,4 +355,9 @@ const ns::Class& Font::staticClass() {
 }
 const ns::Class& Font::objectClass() const { return staticClass(); }
 
+bool fontsEqual(const FontPtr& a, const FontPtr& b) {
+    if (a == b) return true;
+    return a && b && a->pointSize() == b->pointSize() && a->pangoDescription() == b->pangoDescription();
+}
+
 }  // namespace ui

@@ -15,10 +15,6 @@ constexpr int kMultiLineFitSteps = 10;
 Size ceilSize(Size s) { return {std::ceil(s.width - 1e-6), std::ceil(s.height - 1e-6)}; }
 // A width or height as TextLayout takes it: none unless finite and above 0.
 Float room(Float value) { return std::isfinite(value) && value > 0 ? value : -1; }
-bool sameFont(const FontPtr& a, const FontPtr& b) {
-    if (a == b) return true;
-    return a && b && a->pointSize() == b->pointSize() && a->pangoDescription() == b->pangoDescription();
-}
 }  // namespace
 
 Label::Label() : m_font(Font::systemFontOfSize(kDefaultLabelFontSize)) {
@@ -70,7 +66,7 @@ void Label::setAttributedText(const ns::AttributedString& text) {
 
 void Label::setFont(FontPtr font) {
     FontPtr chosen = font ? std::move(font) : Font::systemFontOfSize(kDefaultLabelFontSize);
-    const bool same = sameFont(chosen, m_font);
+    const bool same = fontsEqual(chosen, m_font);
     m_font = std::move(chosen);
     if (!same) return changed();
     setNeedsDisplay();

@@ -403,26 +403,54 @@ FontPtr TextField::fontFittingWidth(const ns::AttributedString& text, Float widt
     }
 }
 
-void TextField::drawTextAndCaret(GraphicsContext& context, const Rect& rect) {
+struct TextField::KeptLayout {
+    bool plain{true};
+    std::string text;                                // the plain text laid out
+    std::optional<ns::AttributedString> attributed;  // or the attributed one
+    FontPtr font;
+    ColorPtr color;
+    TextAlignment alignment{TextAlignment::Natural};
+    Float room{0};  // the width of the rectangle it was laid out for
     std::unique_ptr<TextLayout> layout;
+    bool overflows{false};
+    Float width{0};
+};
+
+void TextField::drawTextAndCaret(GraphicsContext& context, const Rect& rect) {
     const bool plain = !(m_attributedText && !isSecureTextEntry());
+    std::string shown = plain ? displayText() : std::string();
     const FontPtr font =
         m_adjustsFontSizeToFitWidth
-            ? fontFittingWidth(plain ? ns::AttributedString(displayText()) : *m_attributedText, rect.size.width)
+            ? fontFittingWidth(plain ? ns::AttributedString(shown) : *m_attributedText, rect.size.width)
             : m_font;
-    TextDefaults defaults{font, m_textColor, nullptr, m_alignment, LineBreakMode::ByClipping};
-    if (!plain) {
-        layout = std::make_unique<TextLayout>(*m_attributedText, defaults);
-    } else {
-        layout = std::make_unique<TextLayout>(displayText(), defaults);
+    const KeptLayout* kept = m_keptLayout.get();
+    const bool same = kept && kept->plain == plain && (plain ? kept->text == shown : kept->attributed == m_attributedText) &&
+                      fontsEqual(kept->font, font) && colorsEqual(kept->color, m_textColor) &&
+                      kept->alignment == m_alignment && kept->room == rect.size.width && kept->layout->isCurrent();
+    if (!same) {
+        auto made = std::make_shared<KeptLayout>();
+        TextDefaults defaults{font, m_textColor, nullptr, m_alignment, LineBreakMode::ByClipping};
+        made->layout = plain ? std::make_unique<TextLayout>(shown, defaults)
+                             : std::make_unique<TextLayout>(*m_attributedText, defaults);
+        made->layout->setNumberOfLines(1);
+        // One line, never broken: measured unbroken, a text wider than the field is laid out at its own width and
+        // clipped, shifted while editing so that the caret shows.
+        const Size natural = made->layout->size();
+        made->overflows = natural.width > rect.size.width;
+        made->width = made->overflows ? std::ceil(natural.width) + kCaretWidth : rect.size.width;
+        made->layout->setWidth(made->width);
+        made->plain = plain;
+        made->text = std::move(shown);
+        if (!plain) made->attributed = m_attributedText;
+        made->font = font;
+        made->color = m_textColor;
+        made->alignment = m_alignment;
+        made->room = rect.size.width;
+        m_keptLayout = std::move(made);
     }
-    layout->setNumberOfLines(1);
-    // One line, never broken: measured unbroken, a text wider than the field is laid out at its own width and
-    // clipped, shifted while editing so that the caret shows.
-    const Size natural = layout->size();
-    const bool overflows = natural.width > rect.size.width;
-    const Float width = overflows ? std::ceil(natural.width) + kCaretWidth : rect.size.width;
-    layout->setWidth(width);
+    TextLayout* const layout = m_keptLayout->layout.get();
+    const bool overflows = m_keptLayout->overflows;
+    const Float width = m_keptLayout->width;
     Float shift = 0;
     if (overflows && m_editing) {
         const Float caretX = layout->caretRectForOffset(m_selection.location + m_selection.length).origin.x;

@@ -97,4 +97,7 @@ private:
     std::string m_pangoDescription;
 };
 
+// Whether the two draw alike: the same font, or fonts of one size and description (none is like none).
+bool fontsEqual(const FontPtr& a, const FontPtr& b);
+
 }  // namespace ui

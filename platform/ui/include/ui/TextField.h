@@ -182,6 +182,11 @@ private:
     // The text in one line with, while editing, the selection or the caret (drawTextInRect's default).
     void drawTextAndCaret(GraphicsContext& context, const Rect& rect);
 
+    // The text's layout last drawn and what it was laid out from: drawn again while they stay (a field is drawn
+    // whenever anything around it changes, and laying its text out again would cost more than the drawing).
+    struct KeptLayout;
+    std::shared_ptr<KeptLayout> m_keptLayout;
+
     std::string m_text;
     std::optional<ns::AttributedString> m_attributedText;
     std::optional<ns::AttributedString> m_attributedPlaceholder;
