@@ -9,6 +9,7 @@
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIFontSkin.h"
 #include "ZOVClasses/ZOVDatePicker.h"
+#include "ZOVClasses/ZOVPickerView.h"
 #include "ns/DateFormatter.h"
 #include "ui/Device.h"
 #include "ui/LayoutAnchor.h"
@@ -280,9 +281,7 @@ std::string DatePickerView::pickerViewTitleForRow(ui::PickerView&, int row, int 
 std::optional<ns::AttributedString> DatePickerView::pickerViewAttributedTitleForRow(ui::PickerView& picker, int row,
                                                                                     int component) {
     const std::string name = m_textColorName.empty() ? std::string(kRowTextColorName) : m_textColorName;
-    ns::Value attributes;
-    if (ui::ColorPtr color = UIColorSkin::colorThemeName(name, kColorCategoryFont))
-        attributes.set(ui::kForegroundColorAttributeName, color);
+    ns::Value attributes = ZOVPickerView::rowTitleAttributes(name);
     if (m_fontStyle && m_fontSize)
         if (ui::FontPtr font = UIFontSkin::fontWithStyle(*m_fontStyle, *m_fontSize))
             attributes.set(ui::kFontAttributeName, font);

@@ -1,5 +1,8 @@
 #include "ZOVClasses/ZOVPickerView.h"
 
+#include "ThemeCategories/UIColorSkin.h"
+#include "ui/TextAttributes.h"
+
 std::shared_ptr<ZOVThemeViewMethods> ZOVPickerView::themeView() const {
     if (!m_themeView) {
         m_themeView = ZOVThemeViewMethods::create(std::const_pointer_cast<ns::Object>(shared_from_this()));
@@ -10,6 +13,13 @@ std::shared_ptr<ZOVThemeViewMethods> ZOVPickerView::themeView() const {
 void ZOVPickerView::setBackgroundColor(ui::ColorPtr color) {
     if (m_themeView) m_themeView->checkAndResetBackgroundColorThemeName();
     ui::PickerView::setBackgroundColor(std::move(color));
+}
+
+ns::Value ZOVPickerView::rowTitleAttributes(const std::string& colorName) {
+    ns::Value attributes;
+    if (ui::ColorPtr color = UIColorSkin::colorThemeName(colorName, kColorCategoryFont))
+        attributes.set(ui::kForegroundColorAttributeName, color);
+    return attributes;
 }
 
 void ZOVPickerView::themeViewMethodsUpdateCurrentSkin(ZOVThemeViewMethods& engine) {

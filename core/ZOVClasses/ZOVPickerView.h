@@ -7,8 +7,11 @@
 // Ownership: the view owns its engine, which holds it weakly. Main thread only.
 #pragma once
 
+#include <string>
+
 #include "ThemeCategories/UIViewTheme.h"
 #include "ThemeCategories/ZOVThemeViewMethods.h"
+#include "ns/Value.h"
 #include "ui/PickerView.h"
 
 class ZOVPickerView : public ui::PickerView, public UIViewThemeHooks, public ThemeViewMethodsDelegate {
@@ -19,6 +22,10 @@ public:
 
     // Setter rule.
     void setBackgroundColor(ui::ColorPtr color);
+
+    // The text attributes of a wheel's row title: the skin's font colour of that name ("editTextPickerFontColor",
+    // the pickers' own), none when the skin has no such colour.
+    static ns::Value rowTitleAttributes(const std::string& colorName = "editTextPickerFontColor");
 
     void themeViewMethodsUpdateCurrentSkin(ZOVThemeViewMethods& engine) override;
     bool respondsToThemeViewMethodsUpdateCurrentFontSize() const override { return false; }

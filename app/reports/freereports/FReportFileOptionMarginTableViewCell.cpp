@@ -199,8 +199,5 @@ void FReportFileOptionMarginTableViewCell::pickerViewDidSelectRow(ui::PickerView
 
 std::optional<ns::AttributedString> FReportFileOptionMarginTableViewCell::pickerViewAttributedTitleForRow(
     ui::PickerView& picker, int row, int component) {
-    ns::Value attributes;
-    if (ui::ColorPtr color = UIColorSkin::colorThemeName("editTextPickerFontColor", kColorCategoryFont))
-        attributes.set(ui::kForegroundColorAttributeName, color);
-    return ns::AttributedString(pickerViewTitleForRow(picker, row, component), attributes);
+    return ns::AttributedString(pickerViewTitleForRow(picker, row, component), ZOVPickerView::rowTitleAttributes());
 }

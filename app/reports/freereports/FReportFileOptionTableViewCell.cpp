@@ -388,8 +388,5 @@ void FReportFileOptionTableViewCell::pickerViewDidSelectRow(ui::PickerView&, int
 
 std::optional<ns::AttributedString> FReportFileOptionTableViewCell::pickerViewAttributedTitleForRow(
     ui::PickerView& picker, int row, int component) {
-    ns::Value attributes;
-    if (ui::ColorPtr color = UIColorSkin::colorThemeName("editTextPickerFontColor", kColorCategoryFont))
-        attributes.set(ui::kForegroundColorAttributeName, color);
-    return ns::AttributedString(pickerViewTitleForRow(picker, row, component), attributes);
+    return ns::AttributedString(pickerViewTitleForRow(picker, row, component), ZOVPickerView::rowTitleAttributes());
 }
