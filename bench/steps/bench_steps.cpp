@@ -2,7 +2,8 @@
 // program on a tablet: the program started through its start function in the desktop window host (a real window when
 // there is a display, SDL's offscreen driver otherwise; the output says which), against the development web service
 // with the demo content, on the shipped bundle and settings. Each step is timed from the person's tap (or Return)
-// until its screen is in place and one frame of the window is drawn: the main thread's CPU time (the measure that the
+// until its screen is in place and one frame of the window is drawn and shown as the host's loop shows it (with
+// STEPS_READ_BACK=1, also read back from the renderer, as tests read frames): the main thread's CPU time (the measure that the
 // loaded machine disturbs least) beside the wall time. Animations move on the program's manual clock, so a step's
 // time is what the program computes, never a wait for an animation to run out.
 //
@@ -184,7 +185,9 @@ Sample timeStep(const std::function<void()>& block) {
     const double cpuStart = bench::threadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     block();
-    if (!Session::renderFrame()) die("the window host drew no frame");
+    // The frame a person sees, as the host's loop presents it; STEPS_READ_BACK=1 reads it back as tests do.
+    static const bool readBack = getenv("STEPS_READ_BACK") && std::string(getenv("STEPS_READ_BACK")) == "1";
+    if (!(readBack ? Session::renderFrame() : Session::presentFrame())) die("the window host drew no frame");
     return {bench::threadCpuSeconds() - cpuStart,
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
 }

@@ -249,6 +249,8 @@ public:
 
     // The host's frame drawn (what the person sees of the main screen).
     static bool renderFrame() { return hostRef() && hostRef()->renderFrame(); }
+    // A frame drawn and shown as the host's loop shows it (nothing read back).
+    static bool presentFrame() { return hostRef() && hostRef()->presentFrame(); }
 
     // The program left alone in its window host on the system's clock (timers, the synchroniser and the connection
     // checker run as they do for a person): `warmUp` seconds, then `seconds` measured. Answers the process's CPU

@@ -381,6 +381,12 @@ int WindowHost::run() {
 
 ImagePtr WindowHost::renderFrame() { return present(true, true); }
 
+bool WindowHost::presentFrame() {
+    const unsigned before = m_frames;
+    present(false, true);
+    return m_frames != before;
+}
+
 Float WindowHost::renderScale() const {
     const Size size = Screen::mainScreen()->bounds().size;
     int width = 0, height = 0;

@@ -790,6 +790,17 @@ TEST_F(WindowHostTest, AChangeRedrawsOnlyItsRectangleAndMatchesAWholeDrawing) {
     // Nothing changed: a frame asked for redraws nothing.
     host.renderFrame();
     EXPECT_TRUE(host.lastFrameDamage().empty());
+
+    // A frame presented as the loop presents it (nothing read back) shows the change as well.
+    label->setText("Receipt 4712");
+    const unsigned frames = host.frameCount();
+    EXPECT_TRUE(host.presentFrame());
+    EXPECT_EQ(host.frameCount(), frames + 1);
+    ASSERT_EQ(host.lastFrameDamage().size(), 1u);
+    EXPECT_TRUE(host.lastFrameDamage()[0].contains(label->frame())) << toString(host.lastFrameDamage()[0]);
+    frame = host.renderFrame();
+    EXPECT_TRUE(host.lastFrameDamage().empty());
+    EXPECT_EQ(frame->pixels(), fullRender(*window, scale)->pixels());
 }
 
 // A redraw next to a shadowed card, whose rectangle with its margin ends inside the card's shadow, finds the

@@ -99,6 +99,9 @@ public:
     // Renders the key window now and shows it; answers the frame shown (null without a key window or an open
     // window). Read back from the renderer's target, so a test sees what the desktop window shows.
     ImagePtr renderFrame();
+    // Draws what changed in the key window and shows it now, as the event loop does when a frame is due, without
+    // reading the frame back (what a person's frame costs). Answers whether a frame was presented.
+    bool presentFrame();
     // The frames presented so far.
     unsigned frameCount() const { return m_frames; }
     // What the last frame presented redrew, in screen points (rectangles of whole pixels, merged); empty when it
