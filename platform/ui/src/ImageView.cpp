@@ -1,5 +1,9 @@
 #include "ui/ImageView.h"
 
+#include <atomic>
+#include <cmath>
+#include <utility>
+
 #include "ui/GraphicsContext.h"
 #include "ui/ImageRenderer.h"
 
@@ -89,13 +93,57 @@ Rect ImageView::placeContent(ViewContentMode mode, const Rect& bounds, Size cont
     return Rect(x, y, iw, ih);
 }
 
+namespace {
+std::atomic<std::uint64_t> g_stretchedPictures{0};
+
+// A kept picture pays where the image is enlarged many times over a sizeable area; it is kept up to about a tablet
+// screen's pixels at twice its density.
+constexpr double kLeastStretch = 16;
+constexpr double kLeastStretchedPixels = 65'536;
+constexpr double kMostStretchedPixels = 4'000'000;
+
+bool whole(Float v) { return std::isfinite(v) && v == std::round(v); }
+}  // namespace
+
+std::uint64_t ImageView::stretchedPictureCount() { return g_stretchedPictures.load(std::memory_order_relaxed); }
+
 void ImageView::drawRect(GraphicsContext& context, const Rect&) {
     ImagePtr shown = displayedImage();
     if (!shown) return;
     const Rect place = placeContent(contentMode(), bounds(), shown->size());
     if (place.isNull()) return;
     const ColorPtr tint = shown->renderingMode() == ImageRenderingMode::AlwaysTemplate ? tintColor() : ColorPtr();
-    context.drawImage(*shown, place, BlendMode::Normal, 1, tint);
+
+    // The kept picture, drawn unscaled, lies on whole pixels where the drawing only scales (alike in both
+    // directions) and moves, and the area starts and ends on whole pixels.
+    const AffineTransform t = context.getCTM();
+    const Float scale = t.a;
+    const Float x = place.minX() * scale + t.tx, y = place.minY() * scale + t.ty;
+    const Float width = place.width() * scale, height = place.height() * scale;
+    const double imagePixels = static_cast<double>(shown->pixelWidth()) * shown->pixelHeight();
+    const double pixels = width * height;
+    const bool stretched = scale > 0 && t.b == 0 && t.c == 0 && t.d == scale && whole(x) && whole(y) &&
+                           whole(width) && whole(height) && imagePixels > 0 && pixels >= kLeastStretch * imagePixels &&
+                           pixels >= kLeastStretchedPixels && pixels <= kMostStretchedPixels &&
+                           !context.hasShadow() && !context.isPdfContext();
+    if (!stretched) {
+        context.drawImage(*shown, place, BlendMode::Normal, 1, tint);
+        return;
+    }
+    const auto fits = [&](const KeptStretch& k) {
+        return k.picture && k.image == shown && k.place == place.size && k.scale == scale && colorsEqual(k.tint, tint);
+    };
+    if (!fits(m_keptStretch[0]) && fits(m_keptStretch[1])) std::swap(m_keptStretch[0], m_keptStretch[1]);
+    if (!fits(m_keptStretch[0])) {
+        g_stretchedPictures.fetch_add(1, std::memory_order_relaxed);
+        ImagePtr picture = ImageRenderer(place.size, scale).image([&](GraphicsContext& c) {
+            c.drawImage(*shown, Rect({0, 0}, place.size), BlendMode::Normal, 1, tint);
+        });
+        m_keptStretch[1] = std::move(m_keptStretch[0]);
+        m_keptStretch[0] = KeptStretch{shown, place.size, scale, tint, std::move(picture)};
+    }
+    if (const ImagePtr& picture = m_keptStretch[0].picture)
+        context.drawImage(*picture, place, BlendMode::Normal, 1, nullptr);
 }
 
 const ns::Class& ImageView::staticClass() {

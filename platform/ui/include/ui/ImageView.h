@@ -6,6 +6,12 @@
 //
 // A template image (AlwaysTemplate) is drawn in the view's tint colour. The intrinsic size is the image's size in
 // points. Not interactive by default, as the platform's. Ownership and threads: as every view.
+//
+// A small image stretched over a large area (a backdrop's pattern), on whole pixels of a drawing that only scales
+// and moves, is scaled once into a picture of the area's pixels, which the view keeps and draws unscaled while the
+// image, the area's size, the tint and the drawing's scale stay: scaling the image anew took a large part of every
+// redraw beneath a screen that changed. Every drawing of the view, whole or of a part, then shows the same pixels
+// (an image scaled in place rounds a unit or two differently depending on the part drawn).
 #pragma once
 
 #include "ui/Image.h"
@@ -33,6 +39,8 @@ public:
 
     // Where an image of that size goes in the bounds by the content mode.
     static Rect placeContent(ViewContentMode mode, const Rect& bounds, Size content);
+    // How many stretched images were scaled into a kept picture so far in the process (what drawing cost, for tests).
+    static std::uint64_t stretchedPictureCount();
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
@@ -42,9 +50,20 @@ protected:
     void tintColorDidChange() override { setNeedsDisplay(); }
 
 private:
+    // The stretched image scaled to its area's pixels (see above).
+    struct KeptStretch {
+        ImagePtr image;  // the image it was scaled from
+        Size place;      // the size of the area, in points
+        Float scale{0};  // pixels per point
+        ColorPtr tint;
+        ImagePtr picture;
+    };
+
     ImagePtr m_image;
     ImagePtr m_highlightedImage;
     bool m_highlighted{false};
+    // Two, the last used first: the view is also drawn into the picture beneath a blur, at that one's scale.
+    KeptStretch m_keptStretch[2];
 };
 
 // Draws the view's tree (its layer and everything below it, after a layout pass) into a new image of the view's
