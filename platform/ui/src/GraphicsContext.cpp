@@ -280,11 +280,6 @@ Float GraphicsContext::deviceScale() const {
     return std::sqrt(std::fabs(t.a * t.d - t.b * t.c));
 }
 
-bool GraphicsContext::hasShadow() const {
-    const State& s = state();
-    return s.shadowColor && s.shadowColor->alpha() != 0;
-}
-
 bool GraphicsContext::isPdfContext() const {
     cairo_surface_t* target = cairo_get_target(m_cr);
     return target && cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_PDF;

@@ -124,8 +124,7 @@ void ImageView::drawRect(GraphicsContext& context, const Rect&) {
     const double pixels = width * height;
     const bool stretched = scale > 0 && t.b == 0 && t.c == 0 && t.d == scale && whole(x) && whole(y) &&
                            whole(width) && whole(height) && imagePixels > 0 && pixels >= kLeastStretch * imagePixels &&
-                           pixels >= kLeastStretchedPixels && pixels <= kMostStretchedPixels &&
-                           !context.hasShadow() && !context.isPdfContext();
+                           pixels >= kLeastStretchedPixels && pixels <= kMostStretchedPixels && !context.isPdfContext();
     if (!stretched) {
         context.drawImage(*shown, place, BlendMode::Normal, 1, tint);
         return;

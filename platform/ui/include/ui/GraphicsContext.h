@@ -161,8 +161,6 @@ public:
 
     // Whether this context draws a PDF page (vector output), as opposed to an image.
     bool isPdfContext() const;
-    // Whether what is drawn now casts a shadow (a shadow colour that shows is set).
-    bool hasShadow() const;
     // The Cairo context, for the drawing code of the ui library (text).
     _cairo* cairo() const { return m_cr; }
     // Whether anything drawn so far may have left pixels less opaque than they were (clearRect, or a blend mode
