@@ -205,6 +205,11 @@ struct Gate {
     std::uint64_t handleOpenCount{0};
     std::uint64_t keyDerivationCount{0};
     std::uint64_t columnDescriptionCount{0};
+    // Statements SQLite compiled on the handle other than by prepare(): one that its step prepared anew after a
+    // change of the schema (its result columns may have changed with it), or a text run whole. Counted by the
+    // handle's authorizer; a kept description of result columns holds while the count stays as it was.
+    std::uint64_t otherCompiles{0};
+    bool preparing{false};  // prepare() is compiling a statement
     // The holder parked its turn (see NEBDbConnection::park): the next opener takes the handle over at once.
     bool parked{false};
 };
@@ -553,7 +558,7 @@ struct ResultColumn {
 struct ColumnsDescription {
     const NEBOrmClass* modelClass{nullptr};
     const NEBDateFormatterDictionary* formatters{nullptr};
-    std::vector<std::optional<std::string>> declaredTypes;  // as SQLite names them; nullopt for none
+    std::uint64_t otherCompiles{0};  // the gate's count when the description was made
     std::vector<ResultColumn> columns;
     std::vector<std::size_t> keyOrder;
 };
@@ -757,6 +762,14 @@ struct NEBDbConnection::Impl {
         g.handleKept = false;
     }
 
+    // The handle's authorizer: allows everything, and counts what SQLite compiles other than for prepare() (it is
+    // asked while a statement is compiled, and again when a step compiles its statement anew).
+    static int noteCompile(void* gatePointer, int, const char*, const char*, const char*, const char*) {
+        Gate& g = *static_cast<Gate*>(gatePointer);
+        if (!g.preparing) ++g.otherCompiles;
+        return SQLITE_OK;
+    }
+
     static std::optional<std::pair<dev_t, ino_t>> fileIdentity(const std::string& path) {
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) return std::nullopt;
@@ -829,7 +842,9 @@ struct NEBDbConnection::Impl {
             return SQLITE_OK;
         }
         *statement = nullptr;
+        g.preparing = true;
         int rc = sqlite3_prepare_v2(g.db, sql.data(), static_cast<int>(sql.size()), statement, nullptr);
+        g.preparing = false;
         ++g.preparedCount;
         if (rc != SQLITE_OK) {
             sqlite3_finalize(*statement);
@@ -1030,23 +1045,15 @@ struct NEBDbConnection::Impl {
         return order;
     }
 
-    // Whether the description was made for this statement as it stands (its names and declared types), for the
-    // same record class and formatters.
+    // Whether the description was made for this statement as it stands, for the same record class and formatters.
+    // A statement's result columns change only when SQLite compiles it anew, which its step does after a change of
+    // the schema: no compile but prepare()'s since the description was made, no change.
     static bool describes(const ColumnsDescription& d, sqlite3_stmt* statement, const NEBOrmClass* modelClass,
                           const NEBDateFormatterDictionary* formatters) {
         if (d.modelClass != modelClass || d.formatters != formatters) return false;
+        if (d.otherCompiles != gate().otherCompiles) return false;
         const int count = sqlite3_column_count(statement);
-        if (count < 0 || static_cast<std::size_t>(count) != d.columns.size()) return false;
-        // Compared in one pass each (a name SQLite gives holds no NUL, nor does the kept copy of one).
-        for (int i = 0; i < count; ++i) {
-            const std::size_t at = static_cast<std::size_t>(i);
-            const char* name = sqlite3_column_name(statement, i);
-            if (std::strcmp(d.columns[at].name.c_str(), name ? name : "") != 0) return false;
-            const char* declared = sqlite3_column_decltype(statement, i);
-            const std::optional<std::string>& kept = d.declaredTypes[at];
-            if (declared ? (!kept || std::strcmp(kept->c_str(), declared) != 0) : kept.has_value()) return false;
-        }
-        return true;
+        return count >= 0 && static_cast<std::size_t>(count) == d.columns.size();
     }
 
     // The names, declared types, record slots and formatters of the result columns. A kept statement keeps its
@@ -1064,13 +1071,13 @@ struct NEBDbConnection::Impl {
         auto d = std::make_shared<ColumnsDescription>();
         d->modelClass = modelClass;
         d->formatters = formatters;
+        d->otherCompiles = gate().otherCompiles;
         int count = sqlite3_column_count(statement);
         for (int i = 0; i < count; ++i) {
             ResultColumn column;
             const char* name = sqlite3_column_name(statement, i);
             column.name = name ? name : "";
             const char* declared = sqlite3_column_decltype(statement, i);
-            d->declaredTypes.push_back(declared ? std::optional<std::string>(declared) : std::nullopt);
             if (declared) column.declaredType = declaredTypeCode(declared);
             if (isRecordClass) {
                 column.fieldType = std::string(modelClass->fieldTypeName(column.name));
@@ -1437,7 +1444,10 @@ void NEBDbConnection::open() {
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         ++g.handleOpenCount;
         // Another handle's or program's lock on the file is waited for by SQLite, whatever the statement.
-        if (rc == SQLITE_OK) sqlite3_busy_timeout(g.db, static_cast<int>(kLockedFileWaitSeconds * 1000));
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(g.db, static_cast<int>(kLockedFileWaitSeconds * 1000));
+            sqlite3_set_authorizer(g.db, &Impl::noteCompile, &g);
+        }
         if (rc != SQLITE_OK) {
             failedCode = kNEBDbErrorCannotOpen;
             statementError = quotedMessage(g.db);

@@ -193,6 +193,14 @@ TEST_F(NEBDbQueryTest, AStatementQueriedAgainKeepsItsColumnsUntilTheSchemaChange
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["x"], ns::Value("007"));
     EXPECT_EQ(rows[0]["y"], ns::Value(dbDate("2026-01-02 03:04:05")));
+    // As many columns as before, under other names and declared types.
+    connection->execute(
+        "DROP TABLE n; CREATE TABLE n (z DATETIME, w INTEGER); INSERT INTO n VALUES ('2026-02-03 04:05:06', '08');");
+    rows = connection->query(all, ns::Array{}, nullptr, nullptr);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["z"], ns::Value(dbDate("2026-02-03 04:05:06")));
+    EXPECT_EQ(rows[0]["w"], ns::Value(8));
+    EXPECT_EQ(rows[0].dictionary().count(ns::Value("x")), 0u);
     connection->execute(
         "ALTER TABLE item RENAME TO item_old; CREATE TABLE item (code VARCHAR(20), qty TEXT, "
         "price TEXT, created DATETIME, note TEXT); INSERT INTO item VALUES ('A', '03', '9.50', "
