@@ -231,6 +231,10 @@ public:
     // fields and formatters). A kept statement keeps its description for its next query with the same record class
     // and formatters (none, or the class's own) while its columns stay as SQLite names and declares them.
     static std::uint64_t columnDescriptionCountForTesting();
+    // Tests: how many times this process looked along a data source's path for its file (whether it is there, and
+    // which it is). A connection made while the kept handle's path is watched and nothing changed on the way to
+    // its file does not look.
+    static std::uint64_t fileLookCountForTesting();
 
 private:
     NEBDbConnection() = default;

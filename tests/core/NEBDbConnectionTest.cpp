@@ -245,6 +245,50 @@ TEST_F(NEBDbConnectionTest, AClosedConnectionsHandleServesTheNextOpenerOfTheSame
     EXPECT_EQ(NEBDbConnection::handleOpenCountForTesting() - handles, 5u);
 }
 
+// A connection made for each use finds the kept handle's file without looking along the path while nothing that
+// could make the path lead elsewhere happened; a folder on the way renamed or replaced is seen.
+TEST_F(NEBDbConnectionTest, AConnectionForEachUseLooksForItsFileOnlyAfterAChangeOnTheWayToIt) {
+    namespace fs = std::filesystem;
+    const fs::path path = dbtest::libraryFile(dbtest::kMainFile);
+    const fs::path folder = path.parent_path();
+    const fs::path moved = folder.string() + "-moved";
+    auto count = [] {
+        auto connection = NEBDbConnection::initWithDataSource(kMain);
+        const long long n = connection->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue();
+        connection->close();
+        return n;
+    };
+    EXPECT_EQ(count(), 2);
+    const std::uint64_t handles = NEBDbConnection::handleOpenCountForTesting();
+    const std::uint64_t looks = NEBDbConnection::fileLookCountForTesting();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(count(), 2);
+    // Other files of the folder come and go, as the journal and the settings lists do.
+    std::ofstream(folder / "other.plist") << "x";
+    fs::rename(folder / "other.plist", folder / "other2.plist");
+    fs::remove(folder / "other2.plist");
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(NEBDbConnection::fileLookCountForTesting(), looks);
+    EXPECT_EQ(NEBDbConnection::handleOpenCountForTesting(), handles);
+
+    // The folder renamed, and a copy holding a row more put in its place: the next opener opens the copy.
+    fs::rename(folder, moved);
+    fs::copy(moved, folder, fs::copy_options::recursive);
+    ASSERT_EQ(dbtest::raw(path.string(), NEBDbConnection::databaseKey(), "INSERT INTO t (name) VALUES ('copy')").rc,
+              SQLITE_OK);
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(NEBDbConnection::handleOpenCountForTesting(), handles + 1);
+
+    // A folder above renamed away and back: the file is looked for again, found the same, and its handle taken.
+    const fs::path above = folder.parent_path();
+    const std::uint64_t looked = NEBDbConnection::fileLookCountForTesting();
+    fs::rename(above, above.string() + "-away");
+    fs::rename(above.string() + "-away", above);
+    EXPECT_EQ(count(), 3);
+    EXPECT_GT(NEBDbConnection::fileLookCountForTesting(), looked);
+    EXPECT_EQ(NEBDbConnection::handleOpenCountForTesting(), handles + 1);
+    fs::remove_all(moved);
+}
+
 TEST_F(NEBDbConnectionTest, APlainFirstFileMeansNoKeyForTheRestOfTheProcess) {
     std::string plain = dbtest::libraryFile("Plain.sqlite");
     dbtest::createDatabase(plain, "", "CREATE TABLE p (x INTEGER);");
