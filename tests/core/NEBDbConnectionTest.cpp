@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -249,6 +251,10 @@ TEST_F(NEBDbConnectionTest, AClosedConnectionsHandleServesTheNextOpenerOfTheSame
 // could make the path lead elsewhere happened; a folder on the way renamed or replaced is seen.
 TEST_F(NEBDbConnectionTest, AConnectionForEachUseLooksForItsFileOnlyAfterAChangeOnTheWayToIt) {
     namespace fs = std::filesystem;
+    // Without a watch (no inotify on this system, or none left) every use looks, which other tests cover.
+    const int probe = inotify_init1(IN_CLOEXEC);
+    if (probe < 0) GTEST_SKIP() << "no inotify instance here";
+    ::close(probe);
     const fs::path path = dbtest::libraryFile(dbtest::kMainFile);
     const fs::path folder = path.parent_path();
     const fs::path moved = folder.string() + "-moved";
