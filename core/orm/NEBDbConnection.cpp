@@ -1,12 +1,9 @@
 #include "orm/NEBDbConnection.h"
 
 #include <sqlite3.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +29,7 @@
 #include "ns/CustomCharacterSet.h"
 #include "ns/FileManager.h"
 #include "ns/Format.h"
+#include "ns/PathWatch.h"
 #include "ns/PropertyList.h"
 #include "ns/Strings.h"
 #include "orm/AppDBConnection.h"
@@ -174,85 +172,6 @@ private:
 
 // ---- The process-wide gate on the one handle -----------------------------------------------------------------
 
-// Whether a path may lead to another file, or to none, than when it was last looked at: the path's folder and every
-// folder above it are watched (inotify) for the name the path goes on with there being created, removed or renamed,
-// and for a watched folder itself going away. Reading what happened costs no look along the path. A watch that
-// could not be set up, or that lost one of its folders, answers "may have changed" every time; after lost events
-// (the queue overflowed) it answers so until the path is looked at again. Used under the gate's lock.
-class PathWatch {
-public:
-    explicit PathWatch(const std::string& path) {
-        if (path.size() < 2 || path.front() != '/') return;
-        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (m_fd < 0) return;
-        constexpr std::uint32_t kEntryEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
-        constexpr std::uint32_t kSelfEvents = IN_DELETE_SELF | IN_MOVE_SELF;
-        std::string rest = path;
-        while (rest.size() > 1) {
-            const std::size_t slash = rest.find_last_of('/');
-            std::string name = rest.substr(slash + 1);
-            rest = slash == 0 ? std::string("/") : rest.substr(0, slash);
-            const int wd = name.empty() || name == "." || name == ".."  // not a plain path
-                               ? -1
-                               : inotify_add_watch(m_fd, rest.c_str(), kEntryEvents | kSelfEvents | IN_ONLYDIR);
-            if (wd < 0) {
-                close();
-                return;
-            }
-            m_levels.push_back({wd, std::move(name)});
-        }
-    }
-    ~PathWatch() { close(); }
-    PathWatch(const PathWatch&) = delete;
-    PathWatch& operator=(const PathWatch&) = delete;
-
-    // Reads what happened since the last call: whether the path may now lead elsewhere.
-    bool mayHaveChanged() {
-        if (m_fd < 0) return true;
-        alignas(inotify_event) char buffer[4096];
-        for (;;) {
-            const ssize_t read = ::read(m_fd, buffer, sizeof buffer);
-            if (read < 0 && errno == EINTR) continue;
-            if (read < 0 && errno == EAGAIN) break;
-            if (read <= 0) {
-                close();
-                return true;
-            }
-            for (std::size_t at = 0; at + sizeof(inotify_event) <= static_cast<std::size_t>(read);) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                at += sizeof(inotify_event) + event->len;
-                if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) {
-                    close();  // a folder is no longer where the path passes, or no longer watched
-                    return true;
-                }
-                if (event->mask & IN_Q_OVERFLOW) m_changed = true;
-                if (event->len == 0) continue;
-                for (const Level& level : m_levels)
-                    if (level.wd == event->wd && std::strcmp(level.name.c_str(), event->name) == 0) m_changed = true;
-            }
-        }
-        return m_changed;
-    }
-    // The path was looked at after the last mayHaveChanged() (or after the watch was set up).
-    void confirm() {
-        if (m_fd >= 0) m_changed = false;
-    }
-
-private:
-    void close() {
-        if (m_fd >= 0) ::close(m_fd);
-        m_fd = -1;
-        m_levels.clear();
-    }
-    struct Level {
-        int wd;
-        std::string name;  // what the path goes on with in the watched folder
-    };
-    int m_fd{-1};
-    std::vector<Level> m_levels;
-    bool m_changed{true};
-};
-
 // One connection at a time holds the handle. Each turn at the gate gets a new generation number; a connection
 // may use the handle only while its generation is the active one, checked under `mutex` at every use, and every
 // use of the handle happens under `mutex`. So a holder that was taken over (after 30 seconds) can neither use
@@ -277,7 +196,7 @@ struct Gate {
         ino_t inode{0};
         std::string keyDigest;
         // Set up before the file was looked at: while it sees nothing, the path still leads to that file.
-        std::unique_ptr<PathWatch> watch;
+        std::unique_ptr<ns::PathWatch> watch;
     };
     std::optional<HandleFile> handleFile;
     // A connection that closed gave the handle back for the next opener of the same file, which takes it as it
@@ -289,7 +208,7 @@ struct Gate {
     std::uint64_t handleOpenCount{0};
     std::uint64_t keyDerivationCount{0};
     std::uint64_t columnDescriptionCount{0};
-    std::atomic<std::uint64_t> fileLookCount{0};  // looks along a data source's path (stat)
+    std::uint64_t fileLookCount{0};  // looks along a data source's path (stat)
     // Statements SQLite compiled on the handle other than by prepare(): one that its step prepared anew after a
     // change of the schema (its result columns may have changed with it), or a text run whole. Counted by the
     // handle's authorizer; a kept description of result columns holds while the count stays as it was.
@@ -884,7 +803,7 @@ struct NEBDbConnection::Impl {
     static void noteHandleFile(const NEBDbConnection& c, Gate& g) {
         g.handleFile.reset();
         g.handleKept = false;
-        auto watch = std::make_unique<PathWatch>(c.m_dataSource);  // before the look: what follows it is seen
+        auto watch = std::make_unique<ns::PathWatch>(c.m_dataSource);  // before the look: what follows it is seen
         if (auto identity = fileIdentity(c.m_dataSource)) {
             watch->confirm();
             g.handleFile =
@@ -1948,6 +1867,7 @@ std::uint64_t NEBDbConnection::columnDescriptionCountForTesting() {
 }
 
 std::uint64_t NEBDbConnection::fileLookCountForTesting() {
+    GateLock lock;
     return gate().fileLookCount;
 }
 

@@ -229,7 +229,8 @@ public:
     static std::uint64_t keyDerivationCountForTesting();
     // Tests: how many times this process described a query's result columns (their names, declared types, record
     // fields and formatters). A kept statement keeps its description for its next query with the same record class
-    // and formatters (none, or the class's own) while its columns stay as SQLite names and declares them.
+    // and formatters (none, or the class's own) until SQLite compiles the statement anew (its step does so after a
+    // change of the schema).
     static std::uint64_t columnDescriptionCountForTesting();
     // Tests: how many times this process looked along a data source's path for its file (whether it is there, and
     // which it is). A connection made while the kept handle's path is watched and nothing changed on the way to

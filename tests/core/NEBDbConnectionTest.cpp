@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +18,7 @@
 #include "ns/Clock.h"
 #include "ns/Crypto.h"
 #include "ns/Log.h"
+#include "ns/PathWatch.h"
 #include "ns/PropertyList.h"
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
@@ -251,11 +250,9 @@ TEST_F(NEBDbConnectionTest, AClosedConnectionsHandleServesTheNextOpenerOfTheSame
 // could make the path lead elsewhere happened; a folder on the way renamed or replaced is seen.
 TEST_F(NEBDbConnectionTest, AConnectionForEachUseLooksForItsFileOnlyAfterAChangeOnTheWayToIt) {
     namespace fs = std::filesystem;
-    // Without a watch (no inotify on this system, or none left) every use looks, which other tests cover.
-    const int probe = inotify_init1(IN_CLOEXEC);
-    if (probe < 0) GTEST_SKIP() << "no inotify instance here";
-    ::close(probe);
     const fs::path path = dbtest::libraryFile(dbtest::kMainFile);
+    // Without a watch (none can be set up here) every use looks, which other tests cover.
+    if (!ns::PathWatch(path.string()).isWatching()) GTEST_SKIP() << "no path watch here";
     const fs::path folder = path.parent_path();
     const fs::path moved = folder.string() + "-moved";
     auto count = [] {
