@@ -565,6 +565,10 @@ struct ColumnsDescription {
     std::uint64_t otherCompiles{0};  // the gate's count when the description was made
     std::vector<ResultColumn> columns;
     std::vector<std::size_t> keyOrder;
+    // The columns' type codes when no row can change them: every column has a declared type, and none asks the
+    // record's field (a NULL type) or is missing from the record (both logged at every query). Else each query
+    // works them out on its first row.
+    std::optional<std::vector<int>> fixedTypes;
 };
 
 // The database's date formats a query reads dates in where a column has no formatter of its own (or its text is too
@@ -675,8 +679,7 @@ struct NEBDbConnection::Impl {
 
     // Logs a line of the tag and the synchronisation mark; nothing is built while logging is off (connections open
     // and close for each use).
-    static void logTagged(const NEBDbConnection& c, std::string_view tag, bool synchro,
-                          std::string_view before = {}) {
+    static void logTagged(const NEBDbConnection& c, std::string_view tag, bool synchro, std::string_view before = {}) {
         if (!c.isLoggingEnabled()) return;
         c.logActivity(std::string(before) + std::string(tag) + syncSuffix(synchro));
     }
@@ -814,9 +817,8 @@ struct NEBDbConnection::Impl {
     // The device and inode of the file at the path now (none without a file): the handle's file while the path is
     // the handle's and its watch saw nothing that could make the path lead elsewhere, else as a look finds them.
     static std::optional<std::pair<dev_t, ino_t>> currentFileIdentity(Gate& g, const std::string& path) {
-        Gate::HandleFile* kept = g.handleFile && g.handleFile->path == path && g.handleFile->watch
-                                     ? &*g.handleFile
-                                     : nullptr;
+        Gate::HandleFile* kept =
+            g.handleFile && g.handleFile->path == path && g.handleFile->watch ? &*g.handleFile : nullptr;
         if (kept && !kept->watch->mayHaveChanged()) return std::make_pair(kept->device, kept->inode);
         auto identity = fileIdentity(path);
         if (kept && identity && identity->first == kept->device && identity->second == kept->inode)
@@ -1000,15 +1002,20 @@ struct NEBDbConnection::Impl {
         // names (equal names in result order, so that the last one wins as it always did): each row's dictionary or
         // snapshot is filled in that order, every entry going to the end without a search.
         std::shared_ptr<const ColumnsDescription> description;
-        std::vector<int> types;         // the columns' type codes in this query
-        std::vector<ns::Value> values;  // the current row, by result column
+        std::vector<int> rowTypes;                // the columns' type codes, when the first row fixes them
+        const std::vector<int>* types = nullptr;  // the columns' type codes in this query
+        std::vector<ns::Value> values;            // the current row, by result column (dictionary rows, two snapshots)
         FallbackDateParsers fallbackDates;
         int rc;
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
             if (!description) {
                 description = describeColumns(statement, modelClass, isRecordClass, formatters, entry);
-                types = columnTypes(statement, *description, modelClass, isRecordClass);
-                values.resize(description->columns.size());
+                if (description->fixedTypes) {
+                    types = &*description->fixedTypes;
+                } else {
+                    rowTypes = columnTypes(statement, *description, modelClass, isRecordClass);
+                    types = &rowTypes;
+                }
             }
             const std::vector<ResultColumn>& columns = description->columns;
             const std::vector<std::size_t>& keyOrder = description->keyOrder;
@@ -1021,7 +1028,7 @@ struct NEBDbConnection::Impl {
                 // records read are never changed or compared).
                 for (std::size_t i = 0; i < columns.size(); ++i) {
                     ns::Value value =
-                        columnValueAtIndex(statement, static_cast<int>(i), columns[i], types[i], fallbackDates);
+                        columnValueAtIndex(statement, static_cast<int>(i), columns[i], (*types)[i], fallbackDates);
                     if (columns[i].slot >= 0 && !value.isNil())
                         record->setSlotValue(static_cast<std::size_t>(columns[i].slot), std::move(value));
                 }
@@ -1030,8 +1037,9 @@ struct NEBDbConnection::Impl {
                 rows.emplace_back(std::move(record));
                 continue;
             }
+            if (values.size() != columns.size()) values.resize(columns.size());
             for (std::size_t i = 0; i < columns.size(); ++i)
-                values[i] = columnValueAtIndex(statement, static_cast<int>(i), columns[i], types[i], fallbackDates);
+                values[i] = columnValueAtIndex(statement, static_cast<int>(i), columns[i], (*types)[i], fallbackDates);
             if (!record) {
                 ns::Dictionary row;
                 for (std::size_t i : keyOrder)
@@ -1114,6 +1122,11 @@ struct NEBDbConnection::Impl {
             d->columns.push_back(std::move(column));
         }
         d->keyOrder = orderedByKey(d->columns);
+        const bool fixed = std::all_of(d->columns.begin(), d->columns.end(), [&](const ResultColumn& column) {
+            return column.declaredType && *column.declaredType != kNEBColumnNull &&
+                   (!isRecordClass || column.slot >= 0);
+        });
+        if (fixed) d->fixedTypes = columnTypes(statement, *d, modelClass, isRecordClass);
         if (keep) entry->columns = d;
         return d;
     }
@@ -1344,8 +1357,11 @@ std::shared_ptr<const DataSourceSettings> dataSourceSettings(const std::string& 
     if (!(last.done && last.generation == generation && last.folder == bundle->resourcePath())) {
         std::optional<ns::Value> list =
             ns::PropertyList::readFile(ns::appendingPathComponent(bundle->resourcePath(), "db.plist"));
-        last = Read{true, generation, bundle->resourcePath(),
-                    list ? std::make_shared<const ns::Value>(std::move(*list)) : nullptr, {}};
+        last = Read{true,
+                    generation,
+                    bundle->resourcePath(),
+                    list ? std::make_shared<const ns::Value>(std::move(*list)) : nullptr,
+                    {}};
     }
     if (!last.list) return nullptr;
     auto found = last.sections.find(dataSource);
