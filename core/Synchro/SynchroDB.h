@@ -349,9 +349,13 @@ private:
 
     // Send phase internals.
     ns::Value sendRequest(const std::string& sql, const std::string& direction);
-    bool recordSentPacket(const SynchroStatusPtr& packet);
-    bool recordPacketOnConnection(SynchroStatus& packet, NEBDbConnection& connection, SynchroStatusArray& announce,
-                                  SynchroStatusArray& followUps);
+    // Records the outcome of the first `count` packets of the send queue in one transaction, and takes them off
+    // the queue; false (they stay at its head) when that cannot be done in this pass.
+    bool recordSentPackets(std::size_t count);
+    bool recordPacketsOnConnection(const SynchroStatusArray& packets, NEBDbConnection& connection,
+                                   SynchroStatusArray& announce, SynchroStatusArray& followUps);
+    void writePacketRecord(SynchroStatus& packet, NEBDbConnection& connection, SynchroStatusArray& announce,
+                           SynchroStatusArray& followUps);
     bool waitBeforeNextAttempt();
     PacketsDictionary& sendModelsMutableDictionary();
     PacketsDictionary& send2ModelsMutableDictionary();

@@ -476,19 +476,34 @@ void SynchroDB::sendingData() {
         synchroActivating(true, "1.c Sending Statements");
         // The last answer per direction in this phase: once a service failed (-100), nothing more is sent to it.
         std::map<std::string, std::int64_t> lastResults;
-        while (!m_sendData.empty()) {
-            SynchroStatusPtr packet = m_sendData.front();
+        // Packets at the head of the queue that made no request (nothing to send, sent before, or their service
+        // failed earlier in the phase): their outcomes are recorded together, in one transaction, before the next
+        // request or at the end of the phase, rather than each with a commit of its own.
+        std::size_t unrecorded = 0;
+        bool recordingPostponed = false;
+        while (m_sendData.size() > unrecorded) {
+            SynchroStatusPtr packet = m_sendData[unrecorded];
             const std::string direction = packet->tipos().stringValue();
+            const bool hasTable = packet->tableStatement().has_value();
+            const bool nothingToSend =
+                isEmptyString(packet->sqlStatement()) && isEmptyString(packet->procedureTransfer());
+            const bool unsent = valuehelpers::integerOrZero(packet->status()) == 0 && !nothingToSend;
             std::int64_t& last = lastResults.try_emplace(direction, 1).first->second;
+            if (unsent && last != -100 && unrecorded > 0) {
+                // What was decided for the packets before this one is written before this one is sent.
+                if (!recordSentPackets(unrecorded)) {
+                    recordingPostponed = true;
+                    break;
+                }
+                unrecorded = 0;
+            }
             if (last != -100) last = 1;
 
             std::int64_t result = last;
             ns::Value errorCode;
             ns::Value errorText;
-            const bool hasTable = packet->tableStatement().has_value();
-            const bool nothingToSend =
-                isEmptyString(packet->sqlStatement()) && isEmptyString(packet->procedureTransfer());
-            if (last != -100 && valuehelpers::integerOrZero(packet->status()) == 0 && !nothingToSend) {
+            const bool asks = last != -100 && unsent;
+            if (asks) {
                 const std::optional<std::string>& text =
                     hasTable ? packet->sqlStatement() : packet->procedureTransfer();
                 ns::Value answer = sendRequest(text.value_or(""), direction);
@@ -513,11 +528,18 @@ void SynchroDB::sendingData() {
                 packet->setError_code(errorCode);
                 packet->setError_text(errorText);
             }
+            if (!asks) {
+                ++unrecorded;
+                continue;
+            }
             // Recorded after the stop is lifted; a packet that cannot be recorded now stays at the head, with its
             // rows in flight, for the next pass (it is not sent again: its status is no longer 0).
-            if (!recordSentPacket(packet)) break;
-            m_sendData.erase(m_sendData.begin());
+            if (!recordSentPackets(1)) {
+                recordingPostponed = true;
+                break;
+            }
         }
+        if (unrecorded > 0 && !recordingPostponed) recordSentPackets(unrecorded);
         synchroActivating(false, "1.c Sending Statements");
     }
     if (m_sendData.empty()) m_shouldSendStatements = false;
@@ -528,7 +550,9 @@ bool SynchroDB::waitBeforeNextAttempt() {
     return ns::waitFor(lock, m_stateChanged, kRecordRetryPauseSeconds, [] { return false; });
 }
 
-bool SynchroDB::recordSentPacket(const SynchroStatusPtr& packet) {
+bool SynchroDB::recordSentPackets(std::size_t count) {
+    const SynchroStatusArray packets(
+        m_sendData.begin(), m_sendData.begin() + static_cast<std::ptrdiff_t>(std::min(count, m_sendData.size())));
     for (int attempt = 0; attempt < kRecordAttempts;) {
         waitWhileStopping();
         std::shared_ptr<NEBDbConnection> connection = connectToDatabase();
@@ -536,9 +560,10 @@ bool SynchroDB::recordSentPacket(const SynchroStatusPtr& packet) {
         if (connection) {
             SynchroStatusArray announce;
             SynchroStatusArray followUps;
-            const bool recorded = recordPacketOnConnection(*packet, *connection, announce, followUps);
+            const bool recorded = recordPacketsOnConnection(packets, *connection, announce, followUps);
             disconnectFromDatabase(connection);
             if (recorded) {
+                m_sendData.erase(m_sendData.begin(), m_sendData.begin() + static_cast<std::ptrdiff_t>(packets.size()));
                 m_sendData.insert(m_sendData.end(), followUps.begin(), followUps.end());
                 for (const SynchroStatusPtr& status : announce) postSynchroNotificationForSynchroStatus(status);
                 return true;
@@ -546,77 +571,19 @@ bool SynchroDB::recordSentPacket(const SynchroStatusPtr& packet) {
         }
         if (++attempt < kRecordAttempts) waitBeforeNextAttempt();
     }
-    logSynchroActivity(">Recording of packet " + packet->packet().stringValue() + " postponed to the next pass");
+    for (const SynchroStatusPtr& packet : packets)
+        logSynchroActivity(">Recording of packet " + packet->packet().stringValue() + " postponed to the next pass");
     return false;
 }
 
-bool SynchroDB::recordPacketOnConnection(SynchroStatus& packet, NEBDbConnection& connection,
-                                         SynchroStatusArray& announce, SynchroStatusArray& followUps) {
-    // The whole result of a packet is written in one transaction: the rows' marks, the follow-ups' source and the
-    // status rows commit together or not at all, so a failed attempt can simply be repeated.
-    const SynchroStatusArray tables = packet.transferDataStatuses();
+bool SynchroDB::recordPacketsOnConnection(const SynchroStatusArray& packets, NEBDbConnection& connection,
+                                          SynchroStatusArray& announce, SynchroStatusArray& followUps) {
+    // The whole result of the packets is written in one transaction: the rows' marks, the follow-ups' source and
+    // the status rows commit together or not at all, so a failed attempt can simply be repeated.
     bool begun = false;
-    auto require = [](bool done, const std::optional<ns::Exception>& exception) {
-        if (!done) throw exception ? *exception : ns::Exception("SynchroRecordError", "Recording failed");
-    };
     try {
         begun = connection.beginTransaction().boolValue();
-        const std::string direction = packet.tipos().stringValue();
-        const std::string suffix = transferSuffix(direction);
-        const bool masterModel = packet.isSendMasterModelPacket();
-        std::optional<ns::Exception> exception;
-        if (packet.tableStatement()) {
-            for (const SynchroStatusPtr& table : tables) {
-                if (valuehelpers::integerOrZero(table->status()) == 0) table->setStatus(packet.status());
-                if (table->minLogId() && table->maxLogId() && table->tableStatement()) {
-                    if (!table->unsendableLogIds().empty()) {
-                        // Rows that could not be sent go back to unsent whatever the answer: the range below then
-                        // leaves them alone.
-                        std::vector<std::string> ids;
-                        for (std::int64_t id : table->unsendableLogIds()) ids.push_back(std::to_string(id));
-                        const std::string back = "update " + *table->tableStatement() + " set log_transfer" + suffix +
-                                                 " = 0 where log_transfer" + suffix + " = -1 and log_id in (" +
-                                                 ns::joined(ids, ",") + ")";
-                        require(executeSQL(back, &connection, false, &exception), exception);
-                    }
-                    const int sent = valuehelpers::integerOrZero(table->status()) == 1 ? 1 : 0;
-                    const std::string date = GlobalFormatters::dbDateTimeFormatter()->stringFromDate(
-                        table->status_date().isDate() ? table->status_date().dateValue() : ns::Date::now());
-                    const std::string j = std::to_string(sent);
-                    const std::string mark = "update " + *table->tableStatement() + " set log_transfer" + suffix +
-                                             " = " + j + ", log_transfer" + suffix + "_date = (case when 1=" + j +
-                                             " then '" + date + "' else " + transferDateColumn(direction) +
-                                             " end) where log_transfer" + suffix + " = -1 and log_id between " +
-                                             std::to_string(*table->minLogId()) + " and " +
-                                             std::to_string(*table->maxLogId());
-                    require(executeSQL(mark, &connection, false, &exception), exception);
-                    if (sent == 1) {
-                        SynchroStatusArray more = synchroStatusSendArrayAfterSending(*table, &connection);
-                        for (const SynchroStatusPtr& followUp : more) keepFollowUp(*followUp, connection);
-                        followUps.insert(followUps.end(), more.begin(), more.end());
-                    }
-                }
-                if (masterModel) continue;
-                announce.push_back(table);
-                if (valuehelpers::integerOrZero(table->status()) != 1 && table->tableStatement()) {
-                    SynchroStatusPtr stored = SynchroStatus::getLastSynchroStatusForPacket(
-                        table->packet().stringValue(), table->tbname().stringValue(), direction, &connection);
-                    if (stored) keepStoredProgress(*table, *stored);
-                }
-                if (table->tableStatement() || table->sqlStatement())
-                    require(updateSynchroStatus(*table, &connection, false, &exception), exception);
-            }
-        }
-        if (valuehelpers::integerOrZero(packet.status()) != 1) {
-            SynchroStatusPtr stored = SynchroStatus::getLastSynchroStatusForPacket(
-                packet.packet().stringValue(), packet.tbname().stringValue(), direction, &connection);
-            if (stored) keepStoredProgress(packet, *stored);
-        }
-        require(updateSynchroStatus(packet, &connection, false, &exception), exception);
-        // A follow-up the service ran is no longer owed; any other answer keeps it for the next reading.
-        if (packet.followUpId() && valuehelpers::integerOrZero(packet.status()) == 1)
-            connection.execute("DELETE FROM synchro_followup WHERE id = ?", ns::Array{ns::Value(*packet.followUpId())});
-        announce.push_back(std::static_pointer_cast<SynchroStatus>(packet.shared_from_this()));
+        for (const SynchroStatusPtr& packet : packets) writePacketRecord(*packet, connection, announce, followUps);
         if (begun) connection.commitTransaction();
         return true;
     } catch (const std::exception& e) {
@@ -627,11 +594,77 @@ bool SynchroDB::recordPacketOnConnection(SynchroStatus& packet, NEBDbConnection&
             }
         }
         // What the rolled-back saves left in the records must not make the next attempt skip its existence check.
-        packet.setSaved(std::nullopt);
-        for (const SynchroStatusPtr& table : tables) table->setSaved(std::nullopt);
+        for (const SynchroStatusPtr& packet : packets) {
+            packet->setSaved(std::nullopt);
+            for (const SynchroStatusPtr& table : packet->transferDataStatuses()) table->setSaved(std::nullopt);
+        }
         logSynchroActivity(">Recording Error: " + std::string(e.what()));
         announce.clear();
         followUps.clear();
         return false;
     }
+}
+
+void SynchroDB::writePacketRecord(SynchroStatus& packet, NEBDbConnection& connection, SynchroStatusArray& announce,
+                                  SynchroStatusArray& followUps) {
+    // Raises when a write fails: the caller's transaction is then rolled back.
+    const SynchroStatusArray tables = packet.transferDataStatuses();
+    auto require = [](bool done, const std::optional<ns::Exception>& exception) {
+        if (!done) throw exception ? *exception : ns::Exception("SynchroRecordError", "Recording failed");
+    };
+    const std::string direction = packet.tipos().stringValue();
+    const std::string suffix = transferSuffix(direction);
+    const bool masterModel = packet.isSendMasterModelPacket();
+    std::optional<ns::Exception> exception;
+    if (packet.tableStatement()) {
+        for (const SynchroStatusPtr& table : tables) {
+            if (valuehelpers::integerOrZero(table->status()) == 0) table->setStatus(packet.status());
+            if (table->minLogId() && table->maxLogId() && table->tableStatement()) {
+                if (!table->unsendableLogIds().empty()) {
+                    // Rows that could not be sent go back to unsent whatever the answer: the range below then
+                    // leaves them alone.
+                    std::vector<std::string> ids;
+                    for (std::int64_t id : table->unsendableLogIds()) ids.push_back(std::to_string(id));
+                    const std::string back = "update " + *table->tableStatement() + " set log_transfer" + suffix +
+                                             " = 0 where log_transfer" + suffix + " = -1 and log_id in (" +
+                                             ns::joined(ids, ",") + ")";
+                    require(executeSQL(back, &connection, false, &exception), exception);
+                }
+                const int sent = valuehelpers::integerOrZero(table->status()) == 1 ? 1 : 0;
+                const std::string date = GlobalFormatters::dbDateTimeFormatter()->stringFromDate(
+                    table->status_date().isDate() ? table->status_date().dateValue() : ns::Date::now());
+                const std::string j = std::to_string(sent);
+                const std::string mark = "update " + *table->tableStatement() + " set log_transfer" + suffix + " = " +
+                                         j + ", log_transfer" + suffix + "_date = (case when 1=" + j + " then '" +
+                                         date + "' else " + transferDateColumn(direction) + " end) where log_transfer" +
+                                         suffix + " = -1 and log_id between " + std::to_string(*table->minLogId()) +
+                                         " and " + std::to_string(*table->maxLogId());
+                require(executeSQL(mark, &connection, false, &exception), exception);
+                if (sent == 1) {
+                    SynchroStatusArray more = synchroStatusSendArrayAfterSending(*table, &connection);
+                    for (const SynchroStatusPtr& followUp : more) keepFollowUp(*followUp, connection);
+                    followUps.insert(followUps.end(), more.begin(), more.end());
+                }
+            }
+            if (masterModel) continue;
+            announce.push_back(table);
+            if (valuehelpers::integerOrZero(table->status()) != 1 && table->tableStatement()) {
+                SynchroStatusPtr stored = SynchroStatus::getLastSynchroStatusForPacket(
+                    table->packet().stringValue(), table->tbname().stringValue(), direction, &connection);
+                if (stored) keepStoredProgress(*table, *stored);
+            }
+            if (table->tableStatement() || table->sqlStatement())
+                require(updateSynchroStatus(*table, &connection, false, &exception), exception);
+        }
+    }
+    if (valuehelpers::integerOrZero(packet.status()) != 1) {
+        SynchroStatusPtr stored = SynchroStatus::getLastSynchroStatusForPacket(
+            packet.packet().stringValue(), packet.tbname().stringValue(), direction, &connection);
+        if (stored) keepStoredProgress(packet, *stored);
+    }
+    require(updateSynchroStatus(packet, &connection, false, &exception), exception);
+    // A follow-up the service ran is no longer owed; any other answer keeps it for the next reading.
+    if (packet.followUpId() && valuehelpers::integerOrZero(packet.status()) == 1)
+        connection.execute("DELETE FROM synchro_followup WHERE id = ?", ns::Array{ns::Value(*packet.followUpId())});
+    announce.push_back(std::static_pointer_cast<SynchroStatus>(packet.shared_from_this()));
 }

@@ -209,6 +209,10 @@ struct Gate {
     std::uint64_t keyDerivationCount{0};
     std::uint64_t columnDescriptionCount{0};
     std::uint64_t fileLookCount{0};  // looks along a data source's path (stat)
+    // Transactions committed on the handle that changed rows (its commit hook), and the handle's count of changed
+    // rows at the last one.
+    std::uint64_t commitCount{0};
+    int changesAtLastCommit{0};
     // Statements SQLite compiled on the handle other than by prepare(): one that its step prepared anew after a
     // change of the schema (its result columns may have changed with it), or a text run whole. Counted by the
     // handle's authorizer; a kept description of result columns holds while the count stays as it was.
@@ -775,6 +779,14 @@ struct NEBDbConnection::Impl {
         Gate& g = *static_cast<Gate*>(gatePointer);
         if (!g.preparing) ++g.otherCompiles;
         return SQLITE_OK;
+    }
+
+    static int noteCommit(void* gatePointer) {
+        Gate& g = *static_cast<Gate*>(gatePointer);
+        const int changes = sqlite3_total_changes(g.db);
+        if (changes != g.changesAtLastCommit) ++g.commitCount;
+        g.changesAtLastCommit = changes;
+        return 0;  // the commit goes ahead
     }
 
     static std::optional<std::pair<dev_t, ino_t>> fileIdentity(const std::string& path) {
@@ -1488,6 +1500,8 @@ void NEBDbConnection::open() {
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(g.db, static_cast<int>(kLockedFileWaitSeconds * 1000));
             sqlite3_set_authorizer(g.db, &Impl::noteCompile, &g);
+            g.changesAtLastCommit = 0;
+            sqlite3_commit_hook(g.db, &Impl::noteCommit, &g);
         }
         if (rc != SQLITE_OK) {
             failedCode = kNEBDbErrorCannotOpen;
@@ -1885,6 +1899,11 @@ std::uint64_t NEBDbConnection::columnDescriptionCountForTesting() {
 std::uint64_t NEBDbConnection::fileLookCountForTesting() {
     GateLock lock;
     return gate().fileLookCount;
+}
+
+std::uint64_t NEBDbConnection::commitCountForTesting() {
+    GateLock lock;
+    return gate().commitCount;
 }
 
 // ---- Errors and logging

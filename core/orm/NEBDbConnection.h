@@ -236,6 +236,9 @@ public:
     // which it is). A connection made while the kept handle's path is watched and nothing changed on the way to
     // its file does not look.
     static std::uint64_t fileLookCountForTesting();
+    // Tests: how many transactions that changed rows this process committed on its handles (each one flushes the
+    // file).
+    static std::uint64_t commitCountForTesting();
 
 private:
     NEBDbConnection() = default;
