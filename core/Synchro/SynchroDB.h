@@ -247,7 +247,9 @@ public:
 
     // ---- Send phase (run by the pass; callable directly from the thread that would run the pass) ----
 
-    // The phase: reads and builds when due, then sends the queue packet by packet, recording each answer.
+    // The phase: reads and builds when due, then sends the queue packet by packet, recording each answer. Packets
+    // that make no request (nothing to send, sent before, their service failed in this phase) are recorded together,
+    // in one transaction, before the next request or at the end of the phase.
     void sendingData();
     // The queue of packet statuses; runs the reading and building stages when they are due.
     SynchroStatusArray sendDataMutableArray();
