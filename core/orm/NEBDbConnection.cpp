@@ -1871,40 +1871,23 @@ void NEBDbConnection::resetProcessStateForTesting() {
     if (g.handleKept) Impl::closeHandle(g);
 }
 
-std::uint64_t NEBDbConnection::preparedStatementCountForTesting() {
+namespace {
+
+// One of the gate's counts, read under its lock.
+std::uint64_t gateCount(std::uint64_t Gate::*count) {
     GateLock lock;
-    return gate().preparedCount;
+    return gate().*count;
 }
 
-std::uint64_t NEBDbConnection::openCountForTesting() {
-    GateLock lock;
-    return gate().openCount;
-}
+}  // namespace
 
-std::uint64_t NEBDbConnection::handleOpenCountForTesting() {
-    GateLock lock;
-    return gate().handleOpenCount;
-}
-
-std::uint64_t NEBDbConnection::keyDerivationCountForTesting() {
-    GateLock lock;
-    return gate().keyDerivationCount;
-}
-
-std::uint64_t NEBDbConnection::columnDescriptionCountForTesting() {
-    GateLock lock;
-    return gate().columnDescriptionCount;
-}
-
-std::uint64_t NEBDbConnection::fileLookCountForTesting() {
-    GateLock lock;
-    return gate().fileLookCount;
-}
-
-std::uint64_t NEBDbConnection::commitCountForTesting() {
-    GateLock lock;
-    return gate().commitCount;
-}
+std::uint64_t NEBDbConnection::preparedStatementCountForTesting() { return gateCount(&Gate::preparedCount); }
+std::uint64_t NEBDbConnection::openCountForTesting() { return gateCount(&Gate::openCount); }
+std::uint64_t NEBDbConnection::handleOpenCountForTesting() { return gateCount(&Gate::handleOpenCount); }
+std::uint64_t NEBDbConnection::keyDerivationCountForTesting() { return gateCount(&Gate::keyDerivationCount); }
+std::uint64_t NEBDbConnection::columnDescriptionCountForTesting() { return gateCount(&Gate::columnDescriptionCount); }
+std::uint64_t NEBDbConnection::fileLookCountForTesting() { return gateCount(&Gate::fileLookCount); }
+std::uint64_t NEBDbConnection::commitCountForTesting() { return gateCount(&Gate::commitCount); }
 
 // ---- Errors and logging
 // ----------------------------------------------------------------------------------------------

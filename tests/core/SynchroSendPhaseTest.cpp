@@ -165,6 +165,7 @@ TEST_F(SynchroSendPhaseTest, APacketWithoutChangesSendsNothingNotEvenItsProcedur
 // them, written before the next packet is sent, where each had a commit of its own.
 TEST_F(SynchroSendPhaseTest, PacketsThatSendNothingAreRecordedInOneCommitBeforeTheNextRequest) {
     useManualClock();
+    // A list of the test's own: what is tested is the order of packets that send nothing around one that sends.
     setSynchroSetting("SEND", Value{{"clients", Value::array({Value("SyncClient")})},
                                     {"notes", Value::array({Value("SyncClientNote")})},
                                     {"more", Value::array({Value("SyncClientNote")})},
