@@ -141,8 +141,12 @@ protected:
         for (const auto& item : menu->bottomMenuItemsArray())
             if (item->menuIdentifier() == "settingsMenuID") entry = item;
         ASSERT_NE(entry, nullptr) << "the shipped menu has no Settings entry";
+        // The main screen comes up through the main queue: the entry or the menu button is waited for (bounded), not
+        // assumed after one settle (under load neither was in reach yet).
+        auto menuButton = [&] { return frame->mainContainerViewController()->leftMenuBarButton()->itemView(); };
+        ns::RunLoop::main().runUntil([&] { return reachable(entry->cellView()) || reachable(menuButton()); }, 20);
         if (!reachable(entry->cellView())) {
-            auto button = frame->mainContainerViewController()->leftMenuBarButton()->itemView();
+            auto button = menuButton();
             ASSERT_TRUE(reachable(button)) << "neither the Settings entry nor the menu button can be tapped";
             tap(*button);
         }
