@@ -109,6 +109,8 @@ std::string GeneralAppSettingsPlist::RenewPass() {
 // The database's passphrase is asked for at every opening of a connection made for each use.
 std::string GeneralAppSettingsPlist::DatabaseKey() { return listValue("DATABASE_KEY").stringValue(); }
 
+std::uint64_t GeneralAppSettingsPlist::ValuesGeneration() { return accessorValues().generation(); }
+
 double GeneralAppSettingsPlist::NavigationBarHeight() { return listValue("CustomNavigationBarHeight").doubleValue(); }
 bool GeneralAppSettingsPlist::UseCustomNavigationBar() { return NavigationBarHeight() > 0; }
 bool GeneralAppSettingsPlist::NavigationBarLeftButtonAsImage() { return listBool("NavigationBarLeftButtonAsImage"); }

@@ -8,6 +8,7 @@
 // Developer switches (the first block below) read NO in a release build without looking at the list.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "ns/Value.h"
@@ -42,6 +43,10 @@ public:
     static bool NavigationBarLeftButtonAsImage();   // NO when missing
     static bool NavigationBarRightButtonAsImage();  // NO when missing
     static bool NavigationBarBottomShadow();        // NO when missing
+
+    // Changes whenever the kept values of the accessors above are forgotten (resetCacheForTesting), and only then:
+    // what a caller works out from one of them stays right while this stays the same.
+    static std::uint64_t ValuesGeneration();
 
     // For tests: forget the merged list and every value read from it, as a restart would.
     static void resetCacheForTesting();

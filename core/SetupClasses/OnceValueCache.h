@@ -3,6 +3,8 @@
 // Private helper of the settings readers.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -27,9 +29,14 @@ public:
     void clear() {
         std::lock_guard lock(m_mutex);
         m_values.clear();
+        m_generation.fetch_add(1, std::memory_order_release);
     }
 
+    // Changes at every clear(): a reader that keeps something worked out from a value knows it is still the value's.
+    std::uint64_t generation() const { return m_generation.load(std::memory_order_acquire); }
+
 private:
+    std::atomic<std::uint64_t> m_generation{0};
     std::mutex m_mutex;
     std::map<std::string, ns::Value, std::less<>> m_values;
 };

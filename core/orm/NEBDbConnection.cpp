@@ -796,21 +796,23 @@ struct NEBDbConnection::Impl {
         return std::make_pair(info.st_dev, info.st_ino);
     }
 
-    // The digest of today's key; the last key's digest is kept (under the gate's lock), as a connection opened for
-    // each use asks for it at every opening.
+    // The digest of today's key (empty for no key). A connection opened for each use asks for it at every opening:
+    // it is kept (under the gate's lock) while the settings keep the key they read, and worked out again when they
+    // read it anew.
     static const std::string& keyDigest() {
-        static const std::string kNoKey;
-        std::string key = databaseKey();
-        if (key.empty()) return kNoKey;
         struct Kept {
-            std::string key;
+            bool known{false};
+            std::uint64_t generation{0};
             std::string digest;
         };
         static Kept kept;
-        if (kept.digest.empty() || kept.key != key) {
-            std::string digest = ns::hexString(ns::sha256(key));
-            kept = Kept{std::move(key), std::move(digest)};
-        }
+        // The generation is taken before the key: a key read anew meanwhile is seen at the next call.
+        const std::uint64_t generation = GeneralAppSettingsPlist::ValuesGeneration();
+        if (kept.known && kept.generation == generation) return kept.digest;
+        const std::string key = databaseKey();
+        kept.digest = key.empty() ? std::string() : ns::hexString(ns::sha256(key));
+        kept.generation = generation;
+        kept.known = true;
         return kept.digest;
     }
 

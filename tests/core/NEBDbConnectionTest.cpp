@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "DbTestSupport.h"
 #include "GeneralClasses/Globals.h"
 #include "RecordingGlobalsDelegate.h"
+#include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "Synchro/SynchroDB.h"
 #include "ns/Clock.h"
 #include "ns/Crypto.h"
@@ -196,6 +198,34 @@ TEST_F(NEBDbConnectionTest, AKeptKeyThatNoLongerOpensTheFileFailsAsADecryptionFa
 
     // A file made again under the passphrase opens.
     dbtest::createMainDatabase();
+    auto connection = NEBDbConnection::initWithDataSource(kMain);
+    EXPECT_EQ(connection->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 2);
+}
+
+TEST_F(NEBDbConnectionTest, AKeptHandleIsNotTakenOnceTheSettingsReadAnotherKey) {
+    const std::string settings = bundle + "/GeneralAppSettings.plist";
+    std::string original;
+    {
+        std::ifstream in(settings);
+        original.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    auto useSettings = [&](const std::string& text) {
+        std::ofstream(settings, std::ios::trunc) << text;
+        GeneralAppSettingsPlist::resetCacheForTesting();  // as a restart with these settings reads them
+    };
+    NEBDbConnection::initWithDataSource(kMain)->close();  // the handle is kept, keyed with the passphrase
+    const std::string key = NEBDbConnection::databaseKey();
+    ASSERT_FALSE(key.empty());
+
+    // Another passphrase in the settings: the kept handle is not taken, and the file does not open under it.
+    useSettings(ns::replacingOccurrences(original, key, "another passphrase", ns::CompareOptions::literal));
+    ASSERT_EQ(NEBDbConnection::databaseKey(), "another passphrase");
+    const std::uint64_t handles = NEBDbConnection::handleOpenCountForTesting();
+    EXPECT_EQ(reasonOf([] { NEBDbConnection::initWithDataSource(kMain); }), "Failed to decrypt database file");
+    EXPECT_EQ(NEBDbConnection::handleOpenCountForTesting() - handles, 1u);
+
+    // The passphrase back: the file opens again.
+    useSettings(original);
     auto connection = NEBDbConnection::initWithDataSource(kMain);
     EXPECT_EQ(connection->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 2);
 }

@@ -28,8 +28,18 @@ TEST(Strings, CountsInUtf16Units) {
         std::string text;
         std::size_t units;
     } cases[] = {
-        {"", 0},        {"abc", 3},  {kEleni, 5}, {kSmile, 2}, {"a" + kSmile + "b", 4},
-        {"e\u0301", 2}, {"\xFF", 1},  // a malformed byte counts as one replacement character
+        {"", 0},
+        {"abc", 3},
+        {kEleni, 5},
+        {kSmile, 2},
+        {"a" + kSmile + "b", 4},
+        {"e\u0301", 2},
+        {"\xFF", 1},  // a malformed byte counts as one replacement character
+        // Long ASCII runs, and other characters right after, inside or at the end of them.
+        {"2026-01-05 10:30:15", 19},
+        {"abcdefgh" + kEleni + "abcdefgh", 21},
+        {"abcdefg" + kSmile + "abcdefghi", 18},
+        {"abcdefghijklmno\xFF", 16},
     };
     for (const Case& c : cases) EXPECT_EQ(ns::utf16Length(c.text), c.units) << c.text;
 

@@ -95,6 +95,17 @@ void writeDigits(char* out, int value, int width) {
     if (width == 1) out[0] = static_cast<char>('0' + value % 10);
 }
 
+// The number that `width` decimal digits at `p` write; -1 when one of them is not a digit.
+int digitsAt(const char* p, int width) {
+    int value = 0;
+    for (int i = 0; i < width; ++i) {
+        const unsigned digit = static_cast<unsigned char>(p[i]) - unsigned{'0'};
+        if (digit > 9) return -1;
+        value = value * 10 + static_cast<int>(digit);
+    }
+    return value;
+}
+
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
@@ -147,6 +158,15 @@ bool FixedDateFormat::supports(std::string_view pattern, const Locale& locale, b
 
 FixedDateFormat::FixedDateFormat(std::string_view pattern, const icu::TimeZone& zone)
     : m_pattern(pattern), m_zone(dynamic_cast<const icu::BasicTimeZone*>(&zone)) {
+    // supports() let only the database patterns through, in the order of kPatterns.
+    if (m_pattern == kPatterns[0])
+        m_shape = Shape::dateTimeMillis;
+    else if (m_pattern == kPatterns[1])
+        m_shape = Shape::dateTime;
+    else if (m_pattern == kPatterns[2])
+        m_shape = Shape::date;
+    else
+        m_shape = Shape::time;
     for (char c : m_pattern) {
         const int field = fieldOf(c);
         if (field >= 0 && !m_runs.empty() && m_runs.back().letter == c) {
@@ -190,22 +210,29 @@ std::optional<std::string> FixedDateFormat::format(double utcMillis) {
 }
 
 std::optional<double> FixedDateFormat::parse(std::string_view text) {
-    // Only the canonical form: every digit where the pattern has a letter, every other character as it stands.
+    // Only the canonical form: every digit where the pattern has a letter, every other character as it stands. The
+    // four patterns have their fields at fixed places, read straight from there.
     if (text.size() != m_pattern.size()) return std::nullopt;
+    const char* t = text.data();
     Fields fields;
-    std::size_t at = 0;
-    for (const Run& run : m_runs) {
-        if (!run.letter) {
-            if (text[at++] != run.literal) return std::nullopt;
-            continue;
-        }
-        int value = 0;
-        for (int i = 0; i < run.width; ++i, ++at) {
-            if (text[at] < '0' || text[at] > '9') return std::nullopt;
-            value = value * 10 + (text[at] - '0');
-        }
-        fields.at(run.field) = value;
+    bool ok = true;
+    switch (m_shape) {
+        case Shape::dateTimeMillis:
+            ok = t[19] == '.' && (fields.millisecond = digitsAt(t + 20, 3)) >= 0;
+            [[fallthrough]];
+        case Shape::dateTime:
+            ok = ok && t[10] == ' ' && t[13] == ':' && t[16] == ':' && (fields.hour = digitsAt(t + 11, 2)) >= 0 &&
+                 (fields.minute = digitsAt(t + 14, 2)) >= 0 && (fields.second = digitsAt(t + 17, 2)) >= 0;
+            [[fallthrough]];
+        case Shape::date:
+            ok = ok && t[4] == '-' && t[7] == '-' && (fields.year = digitsAt(t, 4)) >= 0 &&
+                 (fields.month = digitsAt(t + 5, 2)) >= 0 && (fields.day = digitsAt(t + 8, 2)) >= 0;
+            break;
+        case Shape::time:
+            ok = t[2] == ':' && (fields.hour = digitsAt(t, 2)) >= 0 && (fields.minute = digitsAt(t + 3, 2)) >= 0;
+            break;
     }
+    if (!ok) return std::nullopt;
     if (!inRange(fields)) return std::nullopt;
 
     const double local = static_cast<double>(daysFromCivil(fields.year, fields.month, fields.day) * kMillisPerDay +

@@ -60,7 +60,11 @@ private:
     // Makes the cached span the one holding the instant.
     bool loadSpan(double utcMillis);
 
+    // Which of the database patterns this is: parse() reads its fields at their fixed places.
+    enum class Shape { dateTimeMillis, dateTime, date, time };
+
     std::string m_pattern;
+    Shape m_shape{Shape::dateTime};
     std::vector<Run> m_runs;
     const icu::BasicTimeZone* m_zone{nullptr};
     // The span between two transitions that was looked up last, [m_spanStart, m_spanEnd), and its offset.
