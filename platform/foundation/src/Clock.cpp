@@ -1,5 +1,6 @@
 #include "ns/Clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <vector>
@@ -11,6 +12,8 @@ namespace {
 struct ClockState {
     std::mutex mutex;
     std::shared_ptr<Clock> current;
+    // Whether a clock is installed (current is set); read without the lock by Date::now().
+    std::atomic<bool> installed{false};
     std::map<int, std::function<void()>> listeners;
     int nextListenerId{1};
 };
@@ -46,8 +49,17 @@ void Clock::setCurrent(std::shared_ptr<Clock> clock) {
         ClockState& s = clockState();
         std::lock_guard lock(s.mutex);
         s.current = std::move(clock);
+        s.installed.store(s.current != nullptr, std::memory_order_release);
     }
     notifyTimeListeners();
+}
+
+// The program asks the time at every use of its database: while no test installed a clock, the system clock (never
+// destroyed) is read with neither the lock nor a reference held. An installed clock is held for the call, as another
+// thread may replace (and so release) it meanwhile.
+Date Date::now() {
+    if (!clockState().installed.load(std::memory_order_acquire)) return systemClock()->now();
+    return Clock::currentShared()->now();
 }
 
 int Clock::addTimeListener(std::function<void()> listener) {
