@@ -136,6 +136,16 @@ std::string NEBSqlExpression::prepareIdentifier(const ns::Value& identifier) {
 std::string NEBSqlExpression::prepareAlias(std::string_view alias) { return ns::trimmingWhitespaceAndNewlines(alias); }
 
 std::string NEBSqlExpression::prepareConnector(std::string_view connector) {
+    // Nearly every condition comes with "AND" or "OR", in some case of ASCII letters: those are told without the
+    // expression (which accepts them, and no other text of two or three ASCII letters).
+    auto isAsciiCase = [connector](std::string_view lower) {
+        if (connector.size() != lower.size()) return false;
+        for (std::size_t i = 0; i < lower.size(); ++i)
+            if ((connector[i] | 0x20) != lower[i]) return false;
+        return true;
+    };
+    if (isAsciiCase("and")) return "AND";
+    if (isAsciiCase("or")) return "OR";
     if (!NEBString::matchesRegex(connector, connectorPattern())) throw NEBSqlException(kInvalidConnector);
     return ns::uppercased(connector);
 }

@@ -35,9 +35,6 @@ constexpr double kTransitionMargin = 2.0 * kMillisPerDay;
 // conversion to an integer.
 constexpr double kLargestMillis = 1e15;
 
-// The fields of a date, in the order of kFieldLetters.
-constexpr std::string_view kFieldLetters = "yMdHmsS";
-
 struct Fields {
     int year{2000};
     int month{1};
@@ -46,32 +43,7 @@ struct Fields {
     int minute{0};
     int second{0};
     int millisecond{0};
-
-    int& at(int field) {
-        switch (field) {
-            case 0:
-                return year;
-            case 1:
-                return month;
-            case 2:
-                return day;
-            case 3:
-                return hour;
-            case 4:
-                return minute;
-            case 5:
-                return second;
-            default:
-                return millisecond;
-        }
-    }
 };
-
-// The place of a pattern letter's field among the fields; -1 for a literal character.
-int fieldOf(char letter) {
-    const std::size_t at = kFieldLetters.find(letter);
-    return at == std::string_view::npos ? -1 : static_cast<int>(at);
-}
 
 // "00", "01", ... "99": a field is written two digits at a time.
 constexpr auto kDigitPairs = [] {
@@ -83,16 +55,21 @@ constexpr auto kDigitPairs = [] {
     return pairs;
 }();
 
-// The last `width` decimal digits of a value that is not negative, zero-padded, at `out`.
-void writeDigits(char* out, int value, int width) {
-    while (width >= 2) {
-        const char* pair = &kDigitPairs[static_cast<std::size_t>(value % 100) * 2];
-        out[width - 2] = pair[0];
-        out[width - 1] = pair[1];
-        value /= 100;
-        width -= 2;
-    }
-    if (width == 1) out[0] = static_cast<char>('0' + value % 10);
+// A field of two, three or four digits, zero-padded, at `out`; the value is within the field's range.
+void writeTwoDigits(char* out, int value) {
+    const char* pair = &kDigitPairs[static_cast<std::size_t>(value) * 2];
+    out[0] = pair[0];
+    out[1] = pair[1];
+}
+
+void writeThreeDigits(char* out, int value) {
+    out[0] = static_cast<char>('0' + value / 100);
+    writeTwoDigits(out + 1, value % 100);
+}
+
+void writeFourDigits(char* out, int value) {
+    writeTwoDigits(out, value / 100);
+    writeTwoDigits(out + 2, value % 100);
 }
 
 // The number that `width` decimal digits at `p` write; -1 when one of them is not a digit.
@@ -167,14 +144,6 @@ FixedDateFormat::FixedDateFormat(std::string_view pattern, const icu::TimeZone& 
         m_shape = Shape::date;
     else
         m_shape = Shape::time;
-    for (char c : m_pattern) {
-        const int field = fieldOf(c);
-        if (field >= 0 && !m_runs.empty() && m_runs.back().letter == c) {
-            ++m_runs.back().width;
-            continue;
-        }
-        m_runs.push_back(field >= 0 ? Run{c, 0, 1, field} : Run{0, c, 1, -1});
-    }
 }
 
 std::optional<std::string> FixedDateFormat::format(double utcMillis) {
@@ -195,18 +164,36 @@ std::optional<std::string> FixedDateFormat::format(double utcMillis) {
     fields.second = static_cast<int>(inDay / kMillisPerSecond);
     fields.millisecond = static_cast<int>(inDay % kMillisPerSecond);
 
-    // Each field zero-padded to its run's width; the patterns are short, so the text is written in place.
+    // Each field zero-padded to its width, at its fixed place; the patterns are short, so the text is written in
+    // place.
     char text[kLongestText];
-    std::size_t length = 0;
-    for (const Run& run : m_runs) {
-        if (!run.letter) {
-            text[length++] = run.literal;
-            continue;
-        }
-        writeDigits(text + length, fields.at(run.field), run.width);
-        length += static_cast<std::size_t>(run.width);
+    switch (m_shape) {
+        case Shape::dateTimeMillis:
+            text[19] = '.';
+            writeThreeDigits(text + 20, fields.millisecond);
+            [[fallthrough]];
+        case Shape::dateTime:
+            text[10] = ' ';
+            writeTwoDigits(text + 11, fields.hour);
+            text[13] = ':';
+            writeTwoDigits(text + 14, fields.minute);
+            text[16] = ':';
+            writeTwoDigits(text + 17, fields.second);
+            [[fallthrough]];
+        case Shape::date:
+            writeFourDigits(text, fields.year);
+            text[4] = '-';
+            writeTwoDigits(text + 5, fields.month);
+            text[7] = '-';
+            writeTwoDigits(text + 8, fields.day);
+            break;
+        case Shape::time:
+            writeTwoDigits(text, fields.hour);
+            text[2] = ':';
+            writeTwoDigits(text + 3, fields.minute);
+            break;
     }
-    return std::string(text, length);
+    return std::string(text, m_pattern.size());
 }
 
 std::optional<double> FixedDateFormat::parse(std::string_view text) {

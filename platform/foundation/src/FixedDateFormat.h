@@ -23,7 +23,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "ns/Locale.h"
 
@@ -46,26 +45,17 @@ public:
     // 00:00:00.000 local time; nullopt when ICU must read it (which then also refuses what does not match).
     std::optional<double> parse(std::string_view text);
 
-    // The pattern read once into runs: a field of fixed width, or one literal character.
-    struct Run {
-        char letter{0};  // the field's pattern letter ('y', 'M', ...); 0 for a literal
-        char literal{0};
-        int width{1};
-        int field{-1};  // the field's place among the fields (see FixedDateFormat.cpp); -1 for a literal
-    };
-
 private:
     // The zone's offset at an instant, in milliseconds; false when the zone cannot say (then ICU decides).
     bool offsetAt(double utcMillis, std::int32_t* offset);
     // Makes the cached span the one holding the instant.
     bool loadSpan(double utcMillis);
 
-    // Which of the database patterns this is: parse() reads its fields at their fixed places.
+    // Which of the database patterns this is: format() and parse() find its fields at their fixed places.
     enum class Shape { dateTimeMillis, dateTime, date, time };
 
     std::string m_pattern;
     Shape m_shape{Shape::dateTime};
-    std::vector<Run> m_runs;
     const icu::BasicTimeZone* m_zone{nullptr};
     // The span between two transitions that was looked up last, [m_spanStart, m_spanEnd), and its offset.
     bool m_hasSpan{false};
