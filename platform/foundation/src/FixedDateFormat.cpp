@@ -135,18 +135,20 @@ bool FixedDateFormat::supports(std::string_view pattern, const Locale& locale, b
 
 FixedDateFormat::FixedDateFormat(std::string_view pattern, const icu::TimeZone& zone)
     : m_pattern(pattern), m_zone(dynamic_cast<const icu::BasicTimeZone*>(&zone)) {
-    // supports() let only the database patterns through, in the order of kPatterns.
+    // supports() lets only the database patterns through, in the order of kPatterns; any other leaves every call
+    // to ICU.
     if (m_pattern == kPatterns[0])
         m_shape = Shape::dateTimeMillis;
     else if (m_pattern == kPatterns[1])
         m_shape = Shape::dateTime;
     else if (m_pattern == kPatterns[2])
         m_shape = Shape::date;
-    else
+    else if (m_pattern == kPatterns[3])
         m_shape = Shape::time;
 }
 
 std::optional<std::string> FixedDateFormat::format(double utcMillis) {
+    if (m_shape == Shape::none) return std::nullopt;
     if (!std::isfinite(utcMillis) || std::fabs(utcMillis) > kLargestMillis) return std::nullopt;
     std::int32_t offset = 0;
     if (!offsetAt(utcMillis, &offset)) return std::nullopt;
@@ -192,6 +194,8 @@ std::optional<std::string> FixedDateFormat::format(double utcMillis) {
             text[2] = ':';
             writeTwoDigits(text + 3, fields.minute);
             break;
+        case Shape::none:
+            return std::nullopt;
     }
     return std::string(text, m_pattern.size());
 }
@@ -199,7 +203,7 @@ std::optional<std::string> FixedDateFormat::format(double utcMillis) {
 std::optional<double> FixedDateFormat::parse(std::string_view text) {
     // Only the canonical form: every digit where the pattern has a letter, every other character as it stands. The
     // four patterns have their fields at fixed places, read straight from there.
-    if (text.size() != m_pattern.size()) return std::nullopt;
+    if (m_shape == Shape::none || text.size() != m_pattern.size()) return std::nullopt;
     const char* t = text.data();
     Fields fields;
     bool ok = true;
@@ -218,6 +222,8 @@ std::optional<double> FixedDateFormat::parse(std::string_view text) {
         case Shape::time:
             ok = t[2] == ':' && (fields.hour = digitsAt(t, 2)) >= 0 && (fields.minute = digitsAt(t + 3, 2)) >= 0;
             break;
+        case Shape::none:
+            return std::nullopt;
     }
     if (!ok) return std::nullopt;
     if (!inRange(fields)) return std::nullopt;

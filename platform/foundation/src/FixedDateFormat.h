@@ -51,11 +51,12 @@ private:
     // Makes the cached span the one holding the instant.
     bool loadSpan(double utcMillis);
 
-    // Which of the database patterns this is: format() and parse() find its fields at their fixed places.
-    enum class Shape { dateTimeMillis, dateTime, date, time };
+    // Which of the database patterns this is: format() and parse() find its fields at their fixed places (none: not
+    // one of them, every call is ICU's).
+    enum class Shape { none, dateTimeMillis, dateTime, date, time };
 
     std::string m_pattern;
-    Shape m_shape{Shape::dateTime};
+    Shape m_shape{Shape::none};
     const icu::BasicTimeZone* m_zone{nullptr};
     // The span between two transitions that was looked up last, [m_spanStart, m_spanEnd), and its offset.
     bool m_hasSpan{false};
