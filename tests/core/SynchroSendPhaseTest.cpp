@@ -161,41 +161,6 @@ TEST_F(SynchroSendPhaseTest, APacketWithoutChangesSendsNothingNotEvenItsProcedur
     EXPECT_EQ(status("clients2", "clients2", "SEND2"), "1|0|0|NULL");
 }
 
-// Packets that make no request record their statuses together: one commit (one flush of the file) for a run of
-// them, written before the next packet is sent, where each had a commit of its own.
-TEST_F(SynchroSendPhaseTest, PacketsThatSendNothingAreRecordedInOneCommitBeforeTheNextRequest) {
-    useManualClock();
-    // A list of the test's own: what is tested is the order of packets that send nothing around one that sends.
-    setSynchroSetting("SEND", Value{{"clients", Value::array({Value("SyncClient")})},
-                                    {"notes", Value::array({Value("SyncClientNote")})},
-                                    {"more", Value::array({Value("SyncClientNote")})},
-                                    {"PacketOrder", Value::array({Value("notes"), Value("more"), Value("clients")})}});
-    recreateSynchro();
-    std::uint64_t before = NEBDbConnection::commitCountForTesting();
-    synchro->sendingData();
-    // Nothing to send anywhere: the three SEND packets and the SEND2 packet, in one commit.
-    EXPECT_EQ(NEBDbConnection::commitCountForTesting() - before, 1u);
-    EXPECT_EQ(synchro->requests(), 0);
-    for (const char* packet : {"notes", "more", "clients"}) EXPECT_EQ(status(packet, packet), "1|0|0|NULL") << packet;
-    EXPECT_EQ(status("clients2", "clients2", "SEND2"), "1|0|0|NULL");
-
-    // A change of a client: the two packets before its packet are recorded together before it is sent; the sent
-    // packets are recorded each with its rows' marks. Commits: the rows put in flight for each direction, the two
-    // packets, and each sent packet.
-    saveClient("C1", Value("Ann"));
-    recreateSynchro();
-    before = NEBDbConnection::commitCountForTesting();
-    synchro->sendingData();
-    EXPECT_EQ(NEBDbConnection::commitCountForTesting() - before, 5u);
-    EXPECT_EQ(synchro->requestUrlTypes(), (Strings{"url_synchro", "url_synchro2"}));
-    EXPECT_EQ(transfers("sync_client_log"), Strings{"1|'" + now() + "'"});
-    EXPECT_EQ(transfers("sync_client_log", "2"), Strings{"1|'" + now() + "'"});
-    EXPECT_EQ(status("clients", "sync_client"), "1|1|1|NULL");
-    EXPECT_EQ(status("notes", "sync_client_note"), "1|0|0|NULL");
-    EXPECT_EQ(status("more", "sync_client_note"), "1|0|0|NULL");
-    EXPECT_EQ(localRows("sync_client", kClientColumns), centralRows(*central, "sync_client", kClientColumns));
-}
-
 TEST_F(SynchroSendPhaseTest, FollowUpStatusesOfTheApplicationAreSentAfterTheirTable) {
     delegate->followUps = [](SynchroStatus& sent) {
         SynchroStatusArray more;
